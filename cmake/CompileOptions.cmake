@@ -1,0 +1,15 @@
+# Warnings are errors on every compiler we build with (g++, clang, mingw-w64).
+add_library(splash_warnings INTERFACE)
+target_compile_options(splash_warnings INTERFACE -Wall -Wextra -Werror)
+
+# The library itself never throws and needs no RTTI; tests and tools may.
+add_library(splash_library_options INTERFACE)
+target_link_libraries(splash_library_options INTERFACE splash_warnings)
+target_compile_options(splash_library_options INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+
+option(SPLASH_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(SPLASH_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,86 @@
+// Stand-in for the kernel's local heap: fixed blocks over the C heap, with the
+// bookkeeping tests need (live count, injected failures, a ceiling).
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "stand_in.h"
+#include "win32_api.h"
+
+namespace {
+
+struct HeapState {
+  std::unordered_map<void*, std::size_t> liveBlocks;
+  std::size_t liveBytes = 0;
+  std::size_t failSkip = 0;
+  std::size_t failCount = 0;
+  std::size_t ceiling = 0;
+};
+
+HeapState& Heap() {
+  static HeapState state;
+  return state;
+}
+
+bool InjectedFailure() {
+  HeapState& heap = Heap();
+  if (heap.failCount == 0) return false;
+  if (heap.failSkip > 0) {
+    --heap.failSkip;
+    return false;
+  }
+  --heap.failCount;
+  return true;
+}
+
+}  // namespace
+
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+  HeapState& heap = Heap();
+  if (InjectedFailure()) return nullptr;
+  if (heap.ceiling != 0 && (bytes > heap.ceiling || heap.liveBytes > heap.ceiling - bytes)) return nullptr;
+  // A zero-byte request still yields a distinct block, as the platform's does.
+  void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  if (block == nullptr) return nullptr;
+  if (flags & LMEM_ZEROINIT) std::memset(block, 0, bytes);
+  heap.liveBlocks.emplace(block, bytes);
+  heap.liveBytes += bytes;
+  return block;
+}
+
+LPVOID LocalLock(HLOCAL block) { return block; }
+
+HLOCAL LocalFree(HLOCAL block) {
+  if (block == nullptr) return nullptr;
+  HeapState& heap = Heap();
+  auto found = heap.liveBlocks.find(block);
+  if (found == heap.liveBlocks.end()) {
+    // Freeing something the heap never handed out is a bug in the caller;
+    // the platform would report failure by returning the handle.
+    return block;
+  }
+  heap.liveBytes -= found->second;
+  heap.liveBlocks.erase(found);
+  std::free(block);
+  return nullptr;
+}
+
+namespace standin {
+
+std::size_t LiveBlockCount() { return Heap().liveBlocks.size(); }
+std::size_t LiveBlockBytes() { return Heap().liveBytes; }
+
+void FailAllocations(std::size_t count, std::size_t skip) {
+  Heap().failCount = count;
+  Heap().failSkip = skip;
+}
+
+void SetHeapCeiling(std::size_t bytes) { Heap().ceiling = bytes; }
+
+void ResetAllocationFaults() {
+  Heap().failCount = 0;
+  Heap().failSkip = 0;
+  Heap().ceiling = 0;
+}
+
+}  // namespace standin
