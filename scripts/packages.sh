@@ -1,0 +1,46 @@
+# Sourced by the project's scripts: installs Debian packages that are missing.
+# Runs apt-get as root, or through sudo for an ordinary user.
+
+_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+_apt_updated=no
+_apt_update_once() {
+  if [ "$_apt_updated" = no ]; then
+    _as_root apt-get update -q
+    _apt_updated=yes
+  fi
+}
+
+# ensure_packages NAME... : installs the named packages that are not installed.
+ensure_packages() {
+  local missing=()
+  local name
+  for name in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$name")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  for name in "${missing[@]}"; do
+    case "$name" in
+      *:i386)
+        if ! dpkg --print-foreign-architectures | grep -qx i386; then
+          _as_root dpkg --add-architecture i386
+          _apt_updated=no
+        fi ;;
+    esac
+  done
+  _apt_update_once
+  _as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# What the native build, its tests and the tools need.
+NATIVE_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
+  libpng-dev libturbojpeg0-dev libjpeg-turbo-progs libstb-dev python3)
+
+# What the Windows build and its tests under Wine need.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth xdotool
+  imagemagick x11-apps icoutils)
