@@ -1,0 +1,82 @@
+// Image assembly: the walk over the picture one MCU at a time, left to right
+// and top to bottom, storing each block's samples into the pixel buffer with
+// the right and bottom edges clipped, and resynchronising at the restart
+// marker that ends each MCU row when the picture has restart markers.
+#include "decoder_state.h"
+
+namespace {
+
+struct McuSize {
+  uint32_t width;
+  uint32_t height;
+};
+
+constexpr McuSize SizeOf(McuLayout layout) {
+  switch (layout) {
+    case McuLayout::Luma2x1:
+      return {16, 8};
+    case McuLayout::Luma2x2:
+      return {16, 16};
+    case McuLayout::SingleComponent:
+    case McuLayout::Luma1x1:
+      break;
+  }
+  return {8, 8};
+}
+
+// A grey sample in all three colour bytes, 0xFF on top.
+constexpr uint32_t GreyPixel(int16_t sample) { return 0xFF000000u + static_cast<uint32_t>(sample) * 0x010101u; }
+
+void DecodeGreyMcu(WalkState& walk) {
+  const JpegDecoderState& state = DecoderState;
+  SampleBlock& block = walk.lumaBlocks[0];
+  DecodeBlock(block, state.lumaDcSelector, state.lumaAcSelector, state.lumaQuantSelector, walk.lumaDcPredictor);
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint32_t y = walk.mcuY + i;
+    if (y >= state.frameHeight) break;
+    for (uint32_t j = 0; j < 8; ++j) {
+      const uint32_t x = walk.mcuX + j;
+      if (x >= state.frameWidth) break;
+      PutPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y), GreyPixel(block[i * 8 + j]), state.pixels);
+    }
+  }
+}
+
+// The restart marker that ends the row is skipped when it is still ahead;
+// when the row's data ended exactly on a byte boundary the bit reader has
+// already taken the marker's 0xFF as data and dropped its code. Either way the
+// next interval starts on a fresh byte and the predictors start again at 0.
+void Resynchronise(WalkState& walk) {
+  if (PeekByte(0) == 0xFF && IsRestartCode(PeekByte(1))) DecoderState.cursor += 2;
+  FetchEntropyByte();
+  walk.lumaDcPredictor = 0;
+  walk.cbDcPredictor = 0;
+  walk.crDcPredictor = 0;
+}
+
+}  // namespace
+
+void PutPixel(uint16_t column, uint16_t row, uint32_t pixel, uint32_t* pixels) {
+  pixels[column + uint32_t{DecoderState.frameWidth} * row] = pixel;
+}
+
+void WalkImage(McuLayout layout, uint16_t restartIndicator) {
+  const JpegDecoderState& state = DecoderState;
+  const McuSize mcu = SizeOf(layout);
+  WalkState walk{};
+  // The comparisons are on full 32-bit positions, so rows and the walk end
+  // even for a width or height near 65535.
+  do {
+    if (layout == McuLayout::SingleComponent) {
+      DecodeGreyMcu(walk);
+    } else {
+      DecodeColourMcu(walk, layout);
+    }
+    walk.mcuX += mcu.width;
+    if (walk.mcuX >= state.frameWidth) {
+      walk.mcuX = 0;
+      walk.mcuY += mcu.height;
+      if (restartIndicator != 0 && walk.mcuY < state.frameHeight) Resynchronise(walk);
+    }
+  } while (walk.mcuY < state.frameHeight);
+}
