@@ -19,7 +19,7 @@ echo "=== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
-for stage in scripts/test-wine.sh scripts/fuzz-short.sh; do
+for stage in scripts/test-wine.sh scripts/test-wine-hostile.sh scripts/fuzz-short.sh; do
   if [ -x "$stage" ]; then
     echo "=== $stage"
     "$stage"
