@@ -1,12 +1,21 @@
-// Test controls of the native platform stand-in: what a test can read back
-// (live blocks) and what it can make go wrong (a failing allocation, a heap
-// ceiling like a 32-bit process's). Production code never includes this.
+// Test controls of the native platform stand-in: what a test can set (the
+// executable's file name, the screen, the messages a dialog receives), what it
+// can read back (live blocks and handles, every file opened, every dialog run
+// with what its window showed) and what it can make go wrong (a failing
+// allocation, file open, bitmap creation or dialog creation, a heap ceiling
+// like a 32-bit process's). Production code never includes this.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win32_api.h"
 
 namespace standin {
+
+// --- Local heap -----------------------------------------------------------
 
 // Blocks handed out by LocalAlloc and not yet returned with LocalFree.
 std::size_t LiveBlockCount();
@@ -23,5 +32,105 @@ void SetHeapCeiling(std::size_t bytes);
 
 // Forget every injected failure and ceiling (live blocks are kept).
 void ResetAllocationFaults();
+
+// --- Handles and injected failures -----------------------------------------
+
+// Files, directory searches, bitmaps, device contexts and windows that were
+// handed out and not yet closed, deleted or released.
+std::size_t LiveHandleCount();
+
+enum class Fault { FileOpen, BitmapCreation, DialogCreation };
+
+// The next call of that kind fails as the platform reports it: CreateFileA
+// gives INVALID_HANDLE_VALUE, CreateCompatibleBitmap null, DialogBoxParamA -1.
+void FailNext(Fault fault);
+
+// --- Process ----------------------------------------------------------------
+
+// The handle GetModuleHandleA(null) gives: the host executable's module.
+HMODULE ExecutableModule();
+
+// What GetModuleFileNameA reports for the executable (default "C:\game.exe").
+void SetExecutableFileName(const std::string& path);
+
+// The module DisableThreadLibraryCalls was last given (null if never).
+HMODULE ThreadCallsDisabledFor();
+
+// Every path given to CreateFileA, in order.
+const std::vector<std::string>& OpenedPaths();
+
+// Paths are POSIX paths; a backslash is taken as a '/' so that a Windows-style
+// "dir\file" names the file "file" in the folder "dir".
+std::string NativePath(const char* windowsPath);
+
+// --- Screen and dialogs -----------------------------------------------------
+
+// The screen's size in pixels, as GetDeviceCaps reports it (default 1024x768).
+void SetScreenSize(int32_t width, int32_t height);
+
+// The thin frame of a WS_BORDER window, in pixels on each side.
+constexpr int32_t BORDER_WIDTH = 1;
+
+// A pixel of a window's client area that nothing has painted.
+constexpr uint32_t UNPAINTED = 0x00FF00FFu;
+
+// One step of what happens to a dialog after WM_INITDIALOG (and the first
+// WM_ERASEBKGND, which comes when the procedure has shown the window): a
+// message sent to its procedure, or time passing, during which its timers
+// post WM_TIMER as they come due.
+struct ScriptStep {
+  enum class Kind { Message, Wait } kind;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  uint32_t waitMs;
+};
+ScriptStep Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+ScriptStep Wait(uint32_t milliseconds);
+
+// What every following dialog goes through. When the script is over and the
+// dialog has not ended, time passes until its timers end it (a dialog with no
+// timer then gives up, recorded as not ended).
+void SetDialogScript(std::vector<ScriptStep> script);
+
+struct DeliveredMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  INT_PTR result;  // what the dialog procedure returned
+  uint32_t atMs;   // time since the dialog was created
+};
+
+struct TimerRecord {
+  UINT_PTR id;
+  UINT periodMs;
+  bool hasTimerProc;
+};
+
+struct DialogRecord {
+  HINSTANCE module;
+  uintptr_t templateId;  // MAKEINTRESOURCE value of the template name
+  HWND owner;
+  LPARAM initParam;
+  std::vector<DeliveredMessage> messages;
+  std::vector<TimerRecord> timers;
+  bool ended;
+  INT_PTR result;  // as given to EndDialog
+  uint32_t endedAtMs;
+  // The window as it was when the dialog ended, before it was destroyed.
+  RECT windowRect;
+  bool visible;
+  int32_t clientWidth;
+  int32_t clientHeight;
+  std::vector<uint32_t> clientPixels;  // row-major, top row first
+};
+
+// Every dialog that was created since the last Reset, in order.
+const std::vector<DialogRecord>& Dialogs();
+
+// Back to a fresh process as far as tests can set it: no faults, default
+// screen and file name, empty script, logs and records. Live blocks and
+// handles are kept, so a test can still see what it leaked.
+void Reset();
 
 }  // namespace standin

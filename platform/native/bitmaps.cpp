@@ -1,0 +1,118 @@
+// Stand-in for GDI's device-compatible bitmaps: each is a surface in the
+// screen's 32-bit format, filled from a device-independent bitmap by
+// SetDIBits exactly as the platform converts it, so a test can read back what
+// the library put into it.
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "stand_in_internal.h"
+
+namespace {
+
+using standin::internal::HandleKind;
+using standin::internal::Surface;
+
+std::unordered_map<uintptr_t, Surface> bitmaps;
+
+// A new memory device context holds this 1x1 bitmap until another is
+// selected; like the platform's stock objects it is never deleted.
+constexpr uintptr_t STOCK_BITMAP = 0x10;
+Surface stockSurface{1, 1, {0}};
+
+// Bitmaps above this size are beyond what the platform's GDI makes.
+constexpr int64_t LARGEST_BITMAP_BYTES = int64_t{1} << 30;
+
+bool IsBitmap(uintptr_t value) { return value == STOCK_BITMAP || standin::internal::IsLive(value, HandleKind::Bitmap); }
+
+}  // namespace
+
+namespace standin::internal {
+
+uintptr_t StockBitmap() { return STOCK_BITMAP; }
+
+Surface* BitmapSurface(uintptr_t bitmap) {
+  if (bitmap == STOCK_BITMAP) return &stockSurface;
+  auto found = bitmaps.find(bitmap);
+  return found == bitmaps.end() ? nullptr : &found->second;
+}
+
+void ResizeSurface(Surface& surface, int32_t width, int32_t height, uint32_t fill) {
+  surface.width = width;
+  surface.height = height;
+  surface.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+}
+
+}  // namespace standin::internal
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+  if (!standin::internal::IsLive(standin::internal::HandleValue(dc), HandleKind::DeviceContext)) return nullptr;
+  if (standin::internal::TakeFault(standin::Fault::BitmapCreation)) return nullptr;
+  if (width < 0 || height < 0 || int64_t{width} * height * 4 > LARGEST_BITMAP_BYTES) return nullptr;
+  // For an empty size the platform makes a 1x1 bitmap rather than none.
+  if (width == 0 || height == 0) width = height = 1;
+  uintptr_t handle = standin::internal::OpenHandle(HandleKind::Bitmap);
+  standin::internal::ResizeSurface(bitmaps[handle], width, height, 0);
+  return standin::internal::AsHandle<HBITMAP>(handle);
+}
+
+int SetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+              UINT colourUse) {
+  uintptr_t value = standin::internal::HandleValue(bitmap);
+  Surface* surface = standin::internal::BitmapSurface(value);
+  if (surface == nullptr || value == STOCK_BITMAP || standin::internal::BitmapIsSelected(value)) return 0;
+  if (bits == nullptr || info == nullptr || colourUse != DIB_RGB_COLORS) return 0;
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  // Only the one source format the library hands over is modelled.
+  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biBitCount != 32 ||
+      header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0) {
+    return 0;
+  }
+  const int64_t dibWidth = header.biWidth;
+  const int64_t dibHeight = std::llabs(header.biHeight);
+  const bool topDown = header.biHeight < 0;
+  const auto* source = static_cast<const uint32_t*>(bits);
+
+  int copied = 0;
+  for (int64_t line = 0; line < scanLines; ++line) {
+    int64_t scan = int64_t{startScan} + line;
+    if (scan >= dibHeight) break;
+    // Scan line 0 is the top row of a top-down DIB and the bottom row of a
+    // bottom-up one.
+    int64_t y = topDown ? scan : dibHeight - 1 - scan;
+    if (y < surface->height) {
+      const uint32_t* row = source + line * dibWidth;
+      for (int64_t x = 0; x < dibWidth && x < surface->width; ++x) {
+        // The platform ignores the top byte of a 32-bit BI_RGB pixel.
+        surface->pixels[static_cast<std::size_t>(y * surface->width + x)] = row[x] & 0x00FFFFFFu;
+      }
+    }
+    ++copied;
+  }
+  return copied;
+}
+
+int GetObjectA(HANDLE object, int size, LPVOID buffer) {
+  Surface* surface = standin::internal::BitmapSurface(standin::internal::HandleValue(object));
+  if (surface == nullptr) return 0;
+  if (buffer == nullptr) return sizeof(BITMAP);
+  if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+  BITMAP description{};
+  description.bmWidth = surface->width;
+  description.bmHeight = surface->height;
+  description.bmWidthBytes = surface->width * 4;
+  description.bmPlanes = 1;
+  description.bmBitsPixel = 32;
+  std::memcpy(buffer, &description, sizeof(description));
+  return sizeof(BITMAP);
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  uintptr_t value = standin::internal::HandleValue(object);
+  if (value == STOCK_BITMAP) return TRUE;
+  // A bitmap still selected into a device context cannot be deleted.
+  if (!IsBitmap(value) || standin::internal::BitmapIsSelected(value)) return FALSE;
+  bitmaps.erase(value);
+  standin::internal::CloseHandleValue(value);
+  return TRUE;
+}

@@ -1,0 +1,35 @@
+// The splash picture window: "mirtova.jpg", decoded by the library's own
+// decoder, shown in a thin-bordered captionless popup centred on the screen
+// for three seconds or until a left click.
+#pragma once
+
+#include <cstdint>
+
+#include "splash_resource.h"
+#include "win32.h"
+
+// The picture's file name, looked up where the executable's recorded name
+// points: the current directory for a bare name, else the executable's own.
+constexpr char SPLASH_PICTURE_NAME[] = "mirtova.jpg";
+
+// The display timer: no timer procedure, so the platform posts WM_TIMER.
+constexpr UINT_PTR SPLASH_TIMER_ID = 1;
+constexpr UINT SPLASH_DISPLAY_MS = 3000;
+
+// Dialog results; nothing reads them.
+constexpr INT_PTR SPLASH_ENDED_BY_TIMER = IDOK;
+constexpr INT_PTR SPLASH_ENDED_BY_CLICK = IDCANCEL;
+
+// Loads the picture and runs the modal splash dialog on the calling thread.
+// 0 when there was no picture and so no window; otherwise the result of
+// deleting the bitmap afterwards (nonzero when it was deleted).
+int32_t ShowSplash();
+
+// Reads the JPEG file at `path`, decodes it and converts it into a bitmap in
+// the screen's format. 1 when the file was read and decoded into a picture;
+// 0 otherwise. *bitmap is null unless a bitmap was made; the caller owns it.
+int32_t LoadJpegBitmap(const char* path, HBITMAP* bitmap);
+
+// The procedure of dialog IDD_SPLASH; WM_INITDIALOG's lParam is the bitmap,
+// which the window holds without owning.
+INT_PTR CALLBACK SplashDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
