@@ -1,0 +1,132 @@
+// ShowSplash and LoadJpegBitmap with real pictures: what the window shows, and
+// every way of having no picture, each leaving no window, handle or block.
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "splash.h"
+#include "stand_in_fixture.h"
+#include "startup.h"
+
+namespace {
+
+class ShowSplashTest : public StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    PutExecutableInScratchFolder();
+    LibraryInstance = reinterpret_cast<HINSTANCE>(uintptr_t{0x10000000});
+  }
+};
+
+TEST_F(ShowSplashTest, WindowShowsOurDecodersPixelsCutByTheBorder) {
+  const std::vector<uint8_t> jpeg = MakeJpeg(101, 67);
+  WriteFile("mirtova.jpg", jpeg);
+  const DecodedPicture expected = DecodeWithOurDecoder(jpeg);
+  ASSERT_EQ(expected.width, 101);
+  ASSERT_EQ(expected.height, 67);
+
+  EXPECT_NE(ShowSplash(), 0) << "the bitmap is deleted after the dialog";
+  ASSERT_EQ(standin::Dialogs().size(), 1u);
+  const standin::DialogRecord& dialog = standin::Dialogs()[0];
+  EXPECT_EQ(dialog.module, LibraryInstance);
+  EXPECT_EQ(dialog.templateId, uintptr_t{IDD_SPLASH});
+  EXPECT_EQ(dialog.owner, nullptr);
+  EXPECT_EQ(dialog.result, 1);
+  EXPECT_EQ(dialog.windowRect.left, (1024 - 101) / 2);
+  EXPECT_EQ(dialog.windowRect.top, (768 - 67) / 2);
+
+  ASSERT_EQ(dialog.clientWidth, 99);
+  ASSERT_EQ(dialog.clientHeight, 65);
+  int32_t wrong = 0;
+  for (int32_t y = 0; y < dialog.clientHeight; ++y) {
+    for (int32_t x = 0; x < dialog.clientWidth; ++x) {
+      uint32_t shown = dialog.clientPixels[static_cast<std::size_t>(y) * dialog.clientWidth + x];
+      uint32_t decoded = expected.pixels[static_cast<std::size_t>(y) * expected.width + x] & 0x00FFFFFFu;
+      if (shown != decoded && wrong++ < 5) {
+        ADD_FAILURE() << "(" << x << ", " << y << ") shows " << std::hex << shown << ", decoded " << decoded;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ShowSplashTest, ADamagedPictureStillShowsWithinItsFile) {
+  // Cut in the middle of the scan: the decoder is handed exactly the file's
+  // bytes, so under the sanitizers any read past them fails this test.
+  std::vector<uint8_t> jpeg = MakeJpeg(64, 64);
+  jpeg.resize(jpeg.size() / 2);
+  WriteFile("mirtova.jpg", jpeg);
+  EXPECT_NE(ShowSplash(), 0);
+  ASSERT_EQ(standin::Dialogs().size(), 1u);
+  EXPECT_EQ(standin::Dialogs()[0].windowRect.right - standin::Dialogs()[0].windowRect.left, 64);
+}
+
+TEST_F(ShowSplashTest, NoPictureMeansNoWindowAndNothingLeftBehind) {
+  const std::vector<uint8_t> good = MakeJpeg(48, 32);
+  HANDLE heldOpen = INVALID_HANDLE_VALUE;
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    int32_t expectedResult;
+  };
+  const Case cases[] = {
+      {"missing file", [] {}, 0},
+      {"file held open without sharing",
+       [&] {
+         WriteFile("mirtova.jpg", good);
+         heldOpen = CreateFileA(WindowsPath("mirtova.jpg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         ASSERT_NE(heldOpen, INVALID_HANDLE_VALUE);
+       },
+       0},
+      {"file cannot be opened", [&] { WriteFile("mirtova.jpg", good); standin::FailNext(standin::Fault::FileOpen); },
+       0},
+      {"empty file", [&] { WriteFile("mirtova.jpg", std::string()); }, 0},
+      {"not a JPEG", [&] { WriteFile("mirtova.jpg", std::string("GIF89a, not a JPEG at all")); }, 0},
+      {"no memory for the file", [&] { WriteFile("mirtova.jpg", good); standin::FailAllocations(1); }, 0},
+      {"no memory for the pixels", [&] { WriteFile("mirtova.jpg", good); standin::FailAllocations(1, 1); }, 0},
+      {"picture of height 0", [&] { WriteFile("mirtova.jpg", WithZeroHeight(good)); }, 0},
+      {"bitmap cannot be created",
+       [&] { WriteFile("mirtova.jpg", good); standin::FailNext(standin::Fault::BitmapCreation); }, 0},
+      // The bitmap is made and deleted; ShowSplash reports the deletion.
+      {"dialog cannot be created",
+       [&] { WriteFile("mirtova.jpg", good); standin::FailNext(standin::Fault::DialogCreation); }, TRUE},
+  };
+  for (const Case& c : cases) {
+    standin::Reset();
+    std::filesystem::remove(NativePath("mirtova.jpg"));
+    c.arrange();
+    EXPECT_EQ(ShowSplash(), c.expectedResult) << c.name;
+    EXPECT_TRUE(standin::Dialogs().empty()) << c.name;
+    if (heldOpen != INVALID_HANDLE_VALUE) {
+      CloseHandle(heldOpen);
+      heldOpen = INVALID_HANDLE_VALUE;
+    }
+    EXPECT_EQ(standin::LiveHandleCount(), 0u) << c.name;
+    EXPECT_EQ(standin::LiveBlockCount(), 0u) << c.name;
+  }
+}
+
+TEST_F(ShowSplashTest, LoadJpegBitmapReportsADecodedPictureEvenWithoutABitmap) {
+  WriteFile("mirtova.jpg", MakeJpeg(16, 16));
+  const std::string path = WindowsPath("mirtova.jpg");
+  HBITMAP bitmap = reinterpret_cast<HBITMAP>(uintptr_t{0x1234});
+
+  standin::FailNext(standin::Fault::BitmapCreation);
+  EXPECT_EQ(LoadJpegBitmap(path.c_str(), &bitmap), 1);
+  EXPECT_EQ(bitmap, nullptr);
+
+  EXPECT_EQ(LoadJpegBitmap(path.c_str(), &bitmap), 1);
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP size{};
+  EXPECT_EQ(GetObjectA(bitmap, sizeof(size), &size), static_cast<int>(sizeof(size)));
+  EXPECT_EQ(size.bmWidth, 16);
+  EXPECT_EQ(size.bmHeight, 16);
+  EXPECT_TRUE(DeleteObject(bitmap));
+
+  bitmap = reinterpret_cast<HBITMAP>(uintptr_t{0x1234});
+  EXPECT_EQ(LoadJpegBitmap(WindowsPath("missing.jpg").c_str(), &bitmap), 0);
+  EXPECT_EQ(bitmap, nullptr);
+}
+
+}  // namespace

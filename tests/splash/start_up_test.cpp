@@ -1,0 +1,92 @@
+// The library's frame: DllMain, the recorded module file name and the
+// null-block exit of mainDLLInit.
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include "stand_in_fixture.h"
+#include "startup.h"
+
+namespace {
+
+using StartUpTest = StandInTest;
+
+HINSTANCE SomeLibraryModule() { return reinterpret_cast<HINSTANCE>(uintptr_t{0x10000000}); }
+
+TEST_F(StartUpTest, DllMainKeepsTheModuleAtProcessAttachAndNeverFails) {
+  LibraryInstance = nullptr;
+  for (DWORD reason : {DLL_PROCESS_DETACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH}) {
+    EXPECT_EQ(DllMain(SomeLibraryModule(), reason, nullptr), TRUE) << "reason " << reason;
+  }
+  EXPECT_EQ(LibraryInstance, nullptr) << "only process attach keeps the module";
+  EXPECT_EQ(standin::ThreadCallsDisabledFor(), nullptr);
+
+  EXPECT_EQ(DllMain(SomeLibraryModule(), DLL_PROCESS_ATTACH, nullptr), TRUE);
+  EXPECT_EQ(LibraryInstance, SomeLibraryModule());
+  EXPECT_EQ(standin::ThreadCallsDisabledFor(), SomeLibraryModule());
+}
+
+TEST_F(StartUpTest, ReplaceWithFoundNameLeavesTheLongNameAloneOrTheBufferUnchanged) {
+  WriteFile("Long Program Name.exe", std::string("MZ"));
+
+  char found[MAX_PATH] = {};
+  lstrcpyA(found, WindowsPath("Long Program Name.exe").c_str());
+  EXPECT_EQ(ReplaceWithFoundName(found), 1);
+  EXPECT_STREQ(found, "Long Program Name.exe");
+
+  char missing[MAX_PATH] = {};
+  const std::string missingPath = WindowsPath("not-there.exe");
+  lstrcpyA(missing, missingPath.c_str());
+  EXPECT_EQ(ReplaceWithFoundName(missing), 0);
+  EXPECT_EQ(missing, missingPath);
+}
+
+TEST_F(StartUpTest, RecordModuleFileNameKeepsTheFullPathWhenTheSearchFindsNothing) {
+  struct Case {
+    const char* name;
+    std::string executablePath;
+    int32_t expectedResult;
+    std::string expectedName;
+  };
+  WriteFile("host.exe", std::string("MZ"));
+  // A name cut to 259 characters by the module lookup names no file.
+  const std::string overlong = WindowsPath(std::string(300, 'x') + ".exe");
+  const Case cases[] = {
+      {"found", WindowsPath("host.exe"), 1, "host.exe"},
+      {"not found", WindowsPath("gone.exe"), 0, WindowsPath("gone.exe")},
+      {"truncated", overlong, 0, overlong.substr(0, MAX_PATH - 1)},
+  };
+  for (const Case& c : cases) {
+    standin::SetExecutableFileName(c.executablePath);
+    EXPECT_EQ(RecordModuleFileName(standin::ExecutableModule()), c.expectedResult) << c.name;
+    EXPECT_EQ(std::string(ModuleFileName), c.expectedName) << c.name;
+  }
+}
+
+TEST_F(StartUpTest, MainDllInitShowsThePictureBesideTheCurrentDirectoryAndReturns) {
+  // The executable's bare long name leaves the picture to the current
+  // directory, as for a game started from its own folder.
+  WriteFile("host.exe", std::string("MZ"));
+  WriteFile("mirtova.jpg", MakeJpeg(64, 48));
+  standin::SetExecutableFileName(WindowsPath("host.exe"));
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder_);
+  int hostBlock = 0;
+  mainDLLInit(&hostBlock);
+  std::filesystem::current_path(previous);
+
+  EXPECT_STREQ(ModuleFileName, "host.exe");
+  EXPECT_THAT(standin::OpenedPaths(), testing::ElementsAre("mirtova.jpg"));
+  ASSERT_EQ(standin::Dialogs().size(), 1u);
+  EXPECT_EQ(standin::Dialogs()[0].result, 1);
+}
+
+TEST_F(StartUpTest, NullHostBlockEndsTheProcessWithCodeZeroBeforeAnyWindow) {
+  // A picture that would be shown, so a missing check would open a window.
+  WriteFile("mirtova.jpg", MakeJpeg(64, 48));
+  PutExecutableInScratchFolder();
+  standin::SetExecutableFileName(WindowsPath("game.exe"));
+  EXPECT_EXIT(mainDLLInit(nullptr), testing::ExitedWithCode(0), testing::HasSubstr("ExitProcess(0) after 0 dialog(s)"));
+}
+
+}  // namespace
