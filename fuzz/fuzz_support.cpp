@@ -1,0 +1,48 @@
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "decode_checks.h"
+#include "native/stand_in.h"
+
+namespace {
+
+constexpr std::size_t DEFAULT_CEILING_MB = 4;
+
+}  // namespace
+
+std::size_t FuzzHeapCeiling() {
+  static const std::size_t ceiling = [] {
+    std::size_t megabytes = DEFAULT_CEILING_MB;
+    if (const char* text = std::getenv("SPLASH_FUZZ_HEAP_CEILING_MB")) megabytes = std::strtoul(text, nullptr, 10);
+    return megabytes << 20;
+  }();
+  return ceiling;
+}
+
+void InstallFuzzHeapCeiling() { standin::SetHeapCeiling(FuzzHeapCeiling()); }
+
+const PrimingPicture& PrimingPictureFor(const uint8_t* data, std::size_t size) {
+  // FNV-1a over the input: every byte counts, so mutations spread the inputs
+  // over all the pictures.
+  uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return PrimingPictures()[hash % PrimingPictureCount()];
+}
+
+void DecodeOrAbort(const uint8_t* data, std::size_t size, const char* what) {
+  if (size > UINT32_MAX) return;  // more than the decoder's length can say
+  const CheckedDecodeResult checked = CheckedDecode(data, static_cast<uint32_t>(size), FuzzHeapCeiling());
+  if (checked.failure.empty()) return;
+  std::fprintf(stderr, "decode check failed (%s, %zu bytes): %s\n", what, size, checked.failure.c_str());
+  std::abort();
+}
+
+void DecodeFreshThenPrimed(const uint8_t* data, std::size_t size) {
+  ResetDecoderToFresh();
+  DecodeOrAbort(data, size, "fresh state");
+  const PrimingPicture& picture = PrimingPictureFor(data, size);
+  DecodeOrAbort(picture.bytes, picture.size, picture.name);
+  DecodeOrAbort(data, size, "after the priming picture");
+}
