@@ -1,0 +1,137 @@
+#include "check_report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "file_bytes.h"
+#include "psnr.h"
+#include "reference_decoder.h"
+#include "splash_decode.h"
+
+namespace {
+
+std::string Size(int32_t width, int32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+std::string Decibels(double psnr) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f dB", psnr);
+  return text;
+}
+
+// A file whose scan data runs to its end: all there when libjpeg-turbo,
+// given the missing EOI marker, decodes it without complaint.
+ScanDataState ScanDataOf(const std::vector<uint8_t>& bytes, const JpegStructure& structure) {
+  if (structure.end != StructureEnd::InScanData) return ScanDataState::NotApplicable;
+  std::vector<uint8_t> completed = bytes;
+  completed.push_back(0xFF);
+  completed.push_back(0xD9);
+  const ReferenceDecode decode = DecodeWithLibjpegTurbo(completed, Upsampling::Plain);
+  return decode.decoded && !decode.warned ? ScanDataState::Complete : ScanDataState::Incomplete;
+}
+
+void Judge(const std::vector<uint8_t>& bytes, FileReport& report) {
+  const SplashPicture splash = DecodeInFreshProcess(bytes);
+  if (splash.outcome == SplashOutcome::Failed) {
+    report.verdict = Verdict::WillNotShow;
+    report.reason = "The splash decoder failed on this file: " + splash.failure + ".";
+    return;
+  }
+  if (splash.outcome == SplashOutcome::NoPicture) {
+    report.verdict = Verdict::WillNotShow;
+    report.reason = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8
+                        ? "The splash decoder cannot have a buffer for a picture this large, so no window appears."
+                        : "The splash decoder refuses the file, so no window appears.";
+    return;
+  }
+  report.splashWidth = splash.width;
+  report.splashHeight = splash.height;
+  if (splash.width == 0 || splash.height == 0) {
+    report.verdict = Verdict::WillNotShow;
+    report.reason = "The splash decodes an empty picture (" + Size(splash.width, splash.height) + "): nothing to show.";
+    return;
+  }
+  const ReferenceDecode reference = DecodeWithLibjpegTurbo(bytes, Upsampling::Plain);
+  if (!reference.decoded) {
+    report.verdict = Verdict::WillLookWrong;
+    report.reason = "libjpeg-turbo cannot decode it either (" + reference.message +
+                    "), so what the splash shows (" + Size(splash.width, splash.height) +
+                    ") cannot be what was meant.";
+    return;
+  }
+  if (reference.image.width != splash.width || reference.image.height != splash.height) {
+    report.verdict = Verdict::WillLookWrong;
+    report.reason = "The splash shows a picture of " + Size(splash.width, splash.height) + " pixels; the picture is " +
+                    Size(reference.image.width, reference.image.height) + ".";
+    return;
+  }
+  report.compared = true;
+  report.psnr = Psnr(WordsToRgb(splash.width, splash.height, splash.words), reference.image);
+  const std::string figure = std::isinf(report.psnr) ? "identical pixels" : "PSNR " + Decibels(report.psnr);
+  if (report.psnr >= kIntendedPsnr) {
+    report.verdict = Verdict::ShowsAsIntended;
+    report.reason = "The splash's pixels agree with libjpeg-turbo's (" + figure + ").";
+  } else {
+    report.verdict = Verdict::WillLookWrong;
+    report.reason = "The splash's pixels differ from libjpeg-turbo's (" + figure + ", below " +
+                    Decibels(kIntendedPsnr) + ").";
+  }
+}
+
+}  // namespace
+
+const char* VerdictText(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::ShowsAsIntended:
+      return "shows as intended";
+    case Verdict::WillLookWrong:
+      return "will look wrong";
+    case Verdict::WillNotShow:
+      return "will not show";
+    case Verdict::Unreadable:
+      return "cannot be read";
+  }
+  return "?";
+}
+
+FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes, const CheckOptions& options) {
+  FileReport report;
+  report.path = path;
+  report.fileSize = bytes.size();
+  const JpegStructure structure = ReadJpegStructure(bytes);
+  const SplashReading reading = ReadLikeTheSplash(structure);
+  FindingContext context;
+  context.screenWidth = options.screenWidth;
+  context.screenHeight = options.screenHeight;
+  context.scanData = ScanDataOf(bytes, structure);
+  report.findings = FindProblems(bytes, structure, reading, context);
+  if (bytes.empty() || !structure.startsWithSoi) {
+    report.description = bytes.empty() ? "empty file" : "not a JPEG";
+    report.verdict = Verdict::WillNotShow;
+    report.reason = "No splash window appears.";
+    return report;
+  }
+  report.description = DescribePicture(structure);
+  Judge(bytes, report);
+  return report;
+}
+
+FileReport CheckFile(const std::string& path, const CheckOptions& options) {
+  const FileBytes file = ReadWholeFile(path);
+  if (file.outcome != ReadOutcome::Read) {
+    FileReport report;
+    report.path = path;
+    report.verdict = Verdict::Unreadable;
+    report.reason = file.problem;
+    return report;
+  }
+  return CheckBytes(path, file.bytes, options);
+}
+
+int CheckExitCode(const std::vector<FileReport>& reports) {
+  int code = 0;
+  for (const FileReport& report : reports) {
+    if (report.verdict == Verdict::Unreadable) return 2;
+    if (report.verdict != Verdict::ShowsAsIntended) code = 1;
+  }
+  return code;
+}

@@ -1,0 +1,38 @@
+// The properties of a picture that the splash will not show as intended,
+// each with what the user will see and how to make it right.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jpeg_structure.h"
+#include "splash_reading.h"
+
+struct Finding {
+  std::string id;      // stable name for scripts, e.g. "progressive"
+  std::string what;    // what the file holds
+  std::string effect;  // what the splash will show because of it
+  std::string fix;     // how to make a picture that works
+};
+
+// Whether a scan's entropy-coded data that runs to the end of the file is
+// all there (the file only lacks its EOI marker); decided by the caller,
+// which can ask a full decoder.
+enum class ScanDataState { NotApplicable, Complete, Incomplete };
+
+struct FindingContext {
+  int32_t screenWidth = 1024;
+  int32_t screenHeight = 768;
+  ScanDataState scanData = ScanDataState::NotApplicable;
+};
+
+std::vector<Finding> FindProblems(const std::vector<uint8_t>& bytes, const JpegStructure& structure,
+                                  const SplashReading& reading, const FindingContext& context);
+
+// One line for the report: "baseline, 4:2:0 colour, 320 x 240".
+std::string DescribePicture(const JpegStructure& structure);
+
+// The frame whose components the findings describe: the first SOF0/SOF1
+// frame, else the first frame of any kind; null when there is none.
+const FrameHeader* MainFrame(const JpegStructure& structure);

@@ -1,0 +1,152 @@
+// splashpic fix: turns a JPEG or PNG into a baseline JPEG the splash shows as
+// intended, and proves it by checking the result.
+#include <cmath>
+#include <cstdio>
+
+#include "check_report.h"
+#include "command_line.h"
+#include "file_bytes.h"
+#include "jpeg_encoder.h"
+#include "png_reader.h"
+#include "reference_decoder.h"
+#include "report_output.h"
+#include "resize.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: splashpic fix [--sampling 444|422|420|gray] [--quality N] [--max-size WxH] IN OUT.jpg\n";
+
+const char kHelp[] =
+    "Reads IN (a JPEG or a PNG) and writes OUT.jpg as a baseline JPEG that the\n"
+    "splash shows as intended: 8-bit samples, two quantisation tables for colour,\n"
+    "the standard Huffman tables, only a JFIF header, no restart markers, no\n"
+    "thumbnail or other metadata. Then checks OUT.jpg as `splashpic check` does,\n"
+    "and fails (removing it) if it would not show as intended.\n"
+    "\n"
+    "  --sampling S  chroma sampling: 420 (default), 422, 444, or gray\n"
+    "  --quality N   JPEG quality 1..100 (default 90; above 95 gains nothing, as\n"
+    "                the splash's decoder drops the finest quantisation steps)\n"
+    "  --max-size WxH  first scale a larger picture down to fit, keeping its shape\n"
+    "\n"
+    "Exit codes: 0 written and passing check; 1 IN cannot be read or converted, or\n"
+    "the result does not pass check; 2 wrong arguments.\n";
+
+bool ParseSampling(const std::string& text, Sampling& sampling) {
+  if (text == "444") {
+    sampling = Sampling::Yuv444;
+  } else if (text == "422") {
+    sampling = Sampling::Yuv422;
+  } else if (text == "420") {
+    sampling = Sampling::Yuv420;
+  } else if (text == "gray" || text == "grey") {
+    sampling = Sampling::Grey;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The input's pixels, from a PNG or any JPEG libjpeg-turbo reads.
+bool ReadInput(const std::string& path, RgbImage& image) {
+  const FileBytes file = ReadWholeFile(path);
+  if (file.outcome != ReadOutcome::Read) {
+    ReportProblem(path, file.problem);
+    return false;
+  }
+  if (file.bytes.empty()) {
+    ReportProblem(path, "the file is empty");
+    return false;
+  }
+  if (IsPng(file.bytes)) {
+    const std::string problem = ReadPng(file.bytes, image);
+    if (!problem.empty()) ReportProblem(path, problem);
+    return problem.empty();
+  }
+  if (file.bytes.size() >= 2 && file.bytes[0] == 0xFF && file.bytes[1] == 0xD8) {
+    const ReferenceDecode decode = DecodeWithLibjpegTurbo(file.bytes, Upsampling::Smooth);
+    if (!decode.decoded) {
+      ReportProblem(path, "cannot decode this JPEG: " + decode.message);
+      return false;
+    }
+    if (decode.warned) std::fprintf(stderr, "splashpic: %s: warning: %s\n", path.c_str(), decode.message.c_str());
+    image = decode.image;
+    return true;
+  }
+  ReportProblem(path, "neither a JPEG nor a PNG");
+  return false;
+}
+
+}  // namespace
+
+int RunFix(const std::vector<std::string>& arguments) {
+  Sampling sampling = Sampling::Yuv420;
+  int32_t quality = 90, maxWidth = 0, maxHeight = 0;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (IsHelpOption(a)) {
+      std::printf("%s\n%s", kUsage, kHelp);
+      return kExitOk;
+    }
+    if (a == "--sampling") {
+      if (i + 1 >= arguments.size() || !ParseSampling(arguments[++i], sampling)) {
+        return UsageError("fix", "--sampling takes 444, 422, 420 or gray", kUsage);
+      }
+    } else if (a == "--quality") {
+      if (i + 1 >= arguments.size() || !ParseNumber(arguments[++i], 1, 100, quality)) {
+        return UsageError("fix", "--quality takes a number from 1 to 100", kUsage);
+      }
+    } else if (a == "--max-size") {
+      if (i + 1 >= arguments.size() || !ParseSize(arguments[++i], maxWidth, maxHeight)) {
+        return UsageError("fix", "--max-size needs a size such as 1024x768", kUsage);
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return UsageError("fix", "unknown option " + a, kUsage);
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) return UsageError("fix", "needs an input picture and an output file", kUsage);
+  const std::string& in = files[0];
+  const std::string& out = files[1];
+  RgbImage image;
+  if (!ReadInput(in, image)) return kExitFailed;
+  if (maxWidth > 0) {
+    int32_t width = 0, height = 0;
+    FitWithin(image.width, image.height, maxWidth, maxHeight, width, height);
+    if (width != image.width || height != image.height) {
+      std::printf("%s: scaled from %d x %d to %d x %d\n", in.c_str(), image.width, image.height, width, height);
+      image = ScaleDown(image, width, height);
+    }
+  }
+  std::vector<uint8_t> jpeg;
+  const std::string problem = CompressBaseline(image, sampling, quality, jpeg);
+  if (!problem.empty()) {
+    ReportProblem(in, "cannot compress: " + problem);
+    return kExitFailed;
+  }
+  const std::string written = WriteWholeFile(out, jpeg);
+  if (!written.empty()) {
+    ReportProblem(out, written);
+    return kExitFailed;
+  }
+  CheckOptions options;
+  if (maxWidth > 0) {
+    options.screenWidth = maxWidth;
+    options.screenHeight = maxHeight;
+  }
+  const FileReport report = CheckBytes(out, jpeg, options);
+  if (report.verdict != Verdict::ShowsAsIntended) {
+    PrintReportText(report, stderr);
+    std::remove(out.c_str());
+    ReportProblem(out, "the new picture does not pass check, so it was removed; try another --quality or --sampling");
+    return kExitFailed;
+  }
+  std::printf("%s: %d x %d, %s, quality %d, %zu bytes: %s. %s\n", out.c_str(), image.width, image.height,
+              SamplingName(sampling), quality, jpeg.size(), VerdictText(report.verdict), report.reason.c_str());
+  for (const Finding& finding : report.findings) {
+    std::printf("  note: %s %s\n", finding.what.c_str(), finding.effect.c_str());
+  }
+  return kExitOk;
+}

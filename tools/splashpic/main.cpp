@@ -1,0 +1,44 @@
+// splashpic: the picture tool for the people who ship the splash.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: splashpic COMMAND [OPTIONS] ...\n"
+    "\n"
+    "The splash shows \"mirtova.jpg\" with its own small JPEG decoder, which takes\n"
+    "plain baseline pictures only and never says why a picture does not work.\n"
+    "This tool tells you before you ship.\n"
+    "\n"
+    "commands:\n"
+    "  decode IN OUT   decode IN with the splash's decoder into OUT (.pam or .png)\n"
+    "  check FILE...   tell whether the splash shows each picture as intended, and\n"
+    "                  if not, why not and how to fix it\n"
+    "  fix IN OUT.jpg  write a JPEG (from a JPEG or PNG) that the splash shows as\n"
+    "                  intended\n"
+    "\n"
+    "Run `splashpic COMMAND --help` for a command's options.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kHelp, stderr);
+    return kExitUsage;
+  }
+  const std::string command = argv[1];
+  const std::vector<std::string> arguments(argv + 2, argv + argc);
+  if (IsHelpOption(command) || command == "help") {
+    std::fputs(kHelp, stdout);
+    return kExitOk;
+  }
+  if (command == "decode") return RunDecode(arguments);
+  if (command == "check") return RunCheck(arguments);
+  if (command == "fix") return RunFix(arguments);
+  std::fprintf(stderr, "splashpic: unknown command \"%s\"\n\n%s", command.c_str(), kHelp);
+  return kExitUsage;
+}

@@ -1,0 +1,58 @@
+#include "reference_decoder.h"
+
+#include <turbojpeg.h>
+
+namespace {
+
+// Adobe-style CMYK JPEGs (Photoshop, ImageMagick) store inverted inks, so a
+// stored value of 255 is no ink; the colour is then simply C x K, M x K, Y x K.
+void CmykToRgb(const std::vector<uint8_t>& cmyk, RgbImage& image) {
+  const size_t count = cmyk.size() / 4;
+  image.rgb.resize(count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned k = cmyk[i * 4 + 3];
+    for (size_t c = 0; c < 3; ++c) image.rgb[i * 3 + c] = static_cast<uint8_t>((cmyk[i * 4 + c] * k + 127) / 255);
+  }
+}
+
+}  // namespace
+
+ReferenceDecode DecodeWithLibjpegTurbo(const std::vector<uint8_t>& bytes, Upsampling upsampling) {
+  ReferenceDecode result;
+  tjhandle handle = tjInitDecompress();
+  if (handle == nullptr) {
+    result.message = tjGetErrorStr2(nullptr);
+    return result;
+  }
+  int width = 0, height = 0, subsampling = 0, colourspace = 0;
+  if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+                          &subsampling, &colourspace) != 0) {
+    result.message = tjGetErrorStr2(handle);
+    tjDestroy(handle);
+    return result;
+  }
+  const int flags = upsampling == Upsampling::Plain ? TJFLAG_FASTUPSAMPLE : 0;
+  const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+  const int channels = cmyk ? 4 : 3;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * channels);
+  const int status = tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), pixels.data(),
+                                   width, 0, height, cmyk ? TJPF_CMYK : TJPF_RGB, flags);
+  if (status != 0) {
+    result.message = tjGetErrorStr2(handle);
+    if (tjGetErrorCode(handle) != TJERR_WARNING) {
+      tjDestroy(handle);
+      return result;
+    }
+    result.warned = true;
+  }
+  tjDestroy(handle);
+  result.decoded = true;
+  result.image.width = width;
+  result.image.height = height;
+  if (cmyk) {
+    CmykToRgb(pixels, result.image);
+  } else {
+    result.image.rgb = std::move(pixels);
+  }
+  return result;
+}

@@ -1,0 +1,36 @@
+// Running the splash's own decoder (DecodeJpeg) on a file's bytes.
+//
+// The decoder keeps its state in one process-wide record that persists from
+// one decode to the next, and the splash decodes one picture per process. To
+// see exactly what the splash shows, a picture is decoded in a fresh process
+// (a forked child, which also keeps a decoder fault from taking the tool
+// down); the chained decode runs in this process on purpose, to show how the
+// state carries over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class SplashOutcome {
+  Picture,    // DecodeJpeg returned 1
+  NoPicture,  // DecodeJpeg returned 0: not a JPEG, or no buffer could be had
+  Failed,     // the decoding process died or could not be started
+};
+
+struct SplashPicture {
+  SplashOutcome outcome = SplashOutcome::Failed;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitsPerPixel = 0;
+  bool hasBuffer = false;       // false for an empty picture (width or height 0)
+  std::vector<uint32_t> words;  // width x height words when hasBuffer
+  std::string failure;          // what went wrong when outcome is Failed
+};
+
+// Most a 32-bit game process could allocate for the picture: its whole user
+// address space. The decode is refused (result 0) above it, as in the game.
+constexpr uint64_t kSplashHeapCeiling = 2ull << 30;
+
+SplashPicture DecodeInFreshProcess(const std::vector<uint8_t>& bytes);
+SplashPicture DecodeInThisProcess(const std::vector<uint8_t>& bytes);

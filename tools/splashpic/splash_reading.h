@@ -1,0 +1,75 @@
+// The splash decoder's own reading of a picture's segments, modelled on the
+// standard structure: which frame header, tables and scan it takes, which
+// table slot each component ends up with, and which bytes its marker scan
+// searches byte by byte. It models a fresh process (the splash decodes one
+// picture per process), where every field starts at zero.
+//
+// What the splash does, in short: it acts only on SOF0/SOF1 with 8-bit
+// samples, DHT, DQT, DRI, SOS, APP0 (14 bytes) and EOI; it keeps two tables
+// of each kind (number 0, and one slot for every other number), reading DQT
+// segments until it has two tables and DHT segments until it has two of each
+// class; it stops at a 16-bit quantisation table; it keeps one set of table
+// selectors for component 1 and one shared by components 2 and 3 (the later
+// wins); it decodes the first scan with one component, or with three once it
+// has read exactly two tables of each kind; everything else is passed over
+// and searched for marker bytes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "jpeg_structure.h"
+
+enum class SplashLayout { None, SingleComponent, Luma1x1, Luma2x1, Luma2x2 };
+
+// A range of a segment that the splash's marker scan searches byte by byte.
+struct SearchedBytes {
+  size_t segment = 0;
+  size_t from = 0;
+  size_t to = 0;  // one past
+};
+
+struct SplashReading {
+  bool frameTaken = false;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint16_t lumaSampling = 0;
+  uint16_t lumaQuantSelector = 0;
+  uint16_t chromaQuantSelector = 0;
+  uint16_t lumaDcSelector = 0, lumaAcSelector = 0;
+  uint16_t chromaDcSelector = 0, chromaAcSelector = 0;
+  uint16_t scanComponentCount = 0;
+  uint16_t quantTableCount = 0, dcTableCount = 0, acTableCount = 0;
+  uint16_t restartInterval = 0;  // Ri of the last DRI; restart handling is on when not 0
+  bool stoppedAtWideTable = false;  // a 16-bit quantisation table ended a DQT segment
+
+  // Table slots: index into JpegStructure::quantTables / huffmanTables of the
+  // table the slot holds, -1 while it still holds zeros.
+  std::array<int, 2> quantSlots{-1, -1};
+  std::array<int, 2> dcSlots{-1, -1};
+  std::array<int, 2> acSlots{-1, -1};
+
+  bool scanAccepted = false;
+  size_t scan = 0;  // index into JpegStructure::scans when accepted
+  SplashLayout layout = SplashLayout::None;
+
+  std::vector<size_t> missedSegments;  // passed over because of an odd number of fill bytes
+  std::vector<SearchedBytes> searched;
+};
+
+SplashReading ReadLikeTheSplash(const JpegStructure& structure);
+
+// One component's table as the picture defines it and as the splash uses it.
+struct TableUse {
+  uint8_t componentId = 0;
+  enum Kind { Quantisation, DcHuffman, AcHuffman } kind = Quantisation;
+  int intended = -1;  // table index the picture means, -1 when it defines none
+  int used = -1;      // the splash's slot content, -1 when the slot is empty
+  bool Same(const JpegStructure& structure) const;
+};
+
+// For the scan the splash decodes: every component's three tables. Empty when
+// the splash decodes no scan.
+std::vector<TableUse> TablesInUse(const JpegStructure& structure, const SplashReading& reading);
