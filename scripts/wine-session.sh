@@ -73,3 +73,15 @@ wait_for_pixel() {
   done
   return 1
 }
+
+# wait_for_pixel_change X Y COLOUR PID TIMEOUT_S: waits until the pixel is no
+# longer that colour; fails when the process PID ends first or time is up.
+wait_for_pixel_change() {
+  local x=$1 y=$2 colour=$3 pid=$4 deadline=$((SECONDS + $5))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(screen_pixel "$x" "$y")" != "$colour" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
