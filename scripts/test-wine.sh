@@ -6,8 +6,9 @@
 #   timer      the splash is up centred, showing our decoder's pixels; the
 #              call returns after about three seconds
 #   click      a left click on the window ends it at once
-#   found name the executable's long name is all that is kept, so the picture
-#              is found in the current directory, not beside the executable
+#   short name started through its 8.3 path, the executable's long name is
+#              all that is kept, so the picture is found in the current
+#              directory, not beside the executable
 #   missing    no picture: no window, the call returns at once
 #   not JPEG   a picture file that is not a JPEG: the same
 #   null block the host passes a null block: exit code 0, no window
@@ -129,7 +130,6 @@ echo "--- click"
 start_host click "$work/app"
 if wait_for_pixel "$centre_x" "$centre_y" "$centre_colour" "$HOST_PID" 60; then
   xdotool mousemove "$centre_x" "$centre_y" click 1
-  echo "click: clicked $((SECONDS)) s into the run" >/dev/null
 else
   fail "click: the splash never appeared"
 fi
@@ -141,21 +141,27 @@ else
   fail "click: mainDLLInit took ${CALL_MS:-forever} ms; the click did not end the splash"
 fi
 
-echo "--- found name"
-# The picture only in the current directory: found there exactly when the
-# start-up kept the executable's bare long name.
-rm "$work/app/mirtova.jpg"
+echo "--- short name"
+# Started through its short (8.3) path from another folder, with the picture
+# only in the current directory: the splash appears exactly when the start-up
+# replaced the recorded path with the executable's bare long name (otherwise
+# the picture is looked for beside the executable, where there is none).
+mkdir -p "$work/Long Folder Name"
+cp "$work/app/splash.dll" "$work/app/splashhost.exe" "$work/Long Folder Name/"
 cp "$work/mirtova.jpg" "$work/elsewhere/"
-start_host found-name "$work/elsewhere"
+short_exe=$(winepath -w "$(winepath -s "$work/Long Folder Name/splashhost.exe")")
+(cd "$work/elsewhere" && exec wine "$short_exe" >"$work/short-name.out" 2>&1 </dev/null) &
+HOST_PID=$!
 if wait_for_pixel "$centre_x" "$centre_y" "$centre_colour" "$HOST_PID" 60; then
   xdotool mousemove "$centre_x" "$centre_y" click 1
-  pass "found name: picture taken from the current directory"
+  pass "short name: started as $short_exe, picture taken from the current directory"
 else
-  fail "found name: no splash from the picture in the current directory"
+  fail "short name: started as $short_exe, no splash from the picture in the current directory"
 fi
-finish_host found-name
+finish_host short-name
 
 echo "--- missing picture"
+rm -f "$work/app/mirtova.jpg"
 start_host missing "$work/app"
 watch_for_no_window missing
 finish_host missing
