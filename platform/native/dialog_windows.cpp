@@ -13,7 +13,7 @@ using standin::internal::WindowState;
 
 std::unordered_map<uintptr_t, WindowState> windows;
 
-WindowState* FindWindow(HWND window) { return standin::internal::FindWindowState(standin::internal::HandleValue(window)); }
+WindowState* LookUpWindow(HWND window) { return standin::internal::FindWindowState(standin::internal::HandleValue(window)); }
 
 void SizeClientArea(WindowState& window) {
   int32_t width = std::max<int32_t>(0, window.rect.right - window.rect.left - 2 * standin::BORDER_WIDTH);
@@ -53,7 +53,7 @@ Surface* WindowClientSurface(uintptr_t window) {
 }  // namespace standin::internal
 
 LONG SetWindowLongA(HWND window, int index, LONG newLong) {
-  WindowState* state = FindWindow(window);
+  WindowState* state = LookUpWindow(window);
   if (state == nullptr || index != DWL_USER) return 0;
   LONG previous = state->userData;
   state->userData = newLong;
@@ -61,13 +61,13 @@ LONG SetWindowLongA(HWND window, int index, LONG newLong) {
 }
 
 LONG GetWindowLongA(HWND window, int index) {
-  WindowState* state = FindWindow(window);
+  WindowState* state = LookUpWindow(window);
   if (state == nullptr || index != DWL_USER) return 0;
   return state->userData;
 }
 
 BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT) {
-  WindowState* state = FindWindow(window);
+  WindowState* state = LookUpWindow(window);
   if (state == nullptr) return FALSE;
   state->rect = RECT{x, y, x + cx, y + cy};
   SizeClientArea(*state);
@@ -75,7 +75,7 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT) {
 }
 
 BOOL ShowWindow(HWND window, int command) {
-  WindowState* state = FindWindow(window);
+  WindowState* state = LookUpWindow(window);
   if (state == nullptr) return FALSE;
   bool wasVisible = state->visible;
   state->visible = command != 0;  // SW_HIDE is 0; every other command shows
@@ -83,14 +83,14 @@ BOOL ShowWindow(HWND window, int command) {
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
-  WindowState* state = FindWindow(window);
+  WindowState* state = LookUpWindow(window);
   if (state == nullptr || rect == nullptr) return FALSE;
   *rect = RECT{0, 0, state->client.width, state->client.height};
   return TRUE;
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT elapseMs, TIMERPROC timerProc) {
-  WindowState* state = FindWindow(window);
+  WindowState* state = LookUpWindow(window);
   if (state == nullptr) return 0;
   state->timersSet.push_back(standin::TimerRecord{timerId, elapseMs, timerProc != nullptr});
   // Setting a running timer again restarts it.
