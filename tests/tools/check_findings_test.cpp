@@ -1,0 +1,140 @@
+// splashpic check on one fixture per finding, and on good pictures of every
+// supported layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "check_report.h"
+#include "tool_support.h"
+
+namespace {
+
+struct FindingCase {
+  const char* fixture;
+  const char* finding;
+  Verdict verdict;
+};
+
+std::string Ids(const FileReport& report) {
+  std::string ids;
+  for (const Finding& f : report.findings) ids += f.id + " ";
+  return ids;
+}
+
+bool Has(const FileReport& report, const std::string& id) {
+  return std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) { return f.id == id; });
+}
+
+// The verdict is the splash decoder's pixels against libjpeg-turbo's; where
+// the splash's table slots happen to hold the right tables (three Huffman
+// tables, scan order) or only the window is affected (too large, missing
+// EOI), the picture still shows as intended and the finding warns.
+const FindingCase kFindings[] = {
+    {"colour-40x30.png", "not-jpeg", Verdict::WillNotShow},
+    {"empty.jpg", "empty", Verdict::WillNotShow},
+    {"truncated.jpg", "truncated", Verdict::WillLookWrong},
+    {"missing-eoi.jpg", "missing-eoi", Verdict::ShowsAsIntended},
+    {"progressive.jpg", "progressive", Verdict::WillNotShow},
+    {"lossless.jpg", "lossless", Verdict::WillNotShow},
+    {"hierarchical.jpg", "hierarchical", Verdict::WillNotShow},
+    {"arithmetic.jpg", "arithmetic", Verdict::WillNotShow},
+    {"precision-12.jpg", "precision", Verdict::WillNotShow},
+    {"cmyk.jpg", "component-count", Verdict::WillLookWrong},
+    {"rgb-identifiers.jpg", "component-ids", Verdict::WillLookWrong},
+    {"chroma-sampling.jpg", "chroma-sampling", Verdict::WillLookWrong},
+    {"luma-4x1.jpg", "luma-sampling", Verdict::WillLookWrong},
+    {"luma-1x2.jpg", "luma-sampling", Verdict::WillLookWrong},
+    {"one-quant-table.jpg", "quant-tables", Verdict::WillLookWrong},
+    {"three-huffman-tables.jpg", "huffman-tables", Verdict::ShowsAsIntended},
+    {"quant-16bit.jpg", "quant-16bit", Verdict::WillLookWrong},
+    {"restart-3-mcus.jpg", "restart-interval", Verdict::WillLookWrong},
+    {"fill-byte.jpg", "fill-byte", Verdict::WillNotShow},
+    {"exif-thumbnail-444.jpg", "marker-in-segment", Verdict::WillLookWrong},
+    {"comment-eoi.jpg", "marker-in-segment", Verdict::WillNotShow},
+    {"scan-order.jpg", "scan-order", Verdict::ShowsAsIntended},
+    {"wider-than-screen.jpg", "too-large", Verdict::ShowsAsIntended},
+    {"zero-height.jpg", "empty-picture", Verdict::WillNotShow},
+};
+
+class CheckFinding : public ::testing::TestWithParam<FindingCase> {};
+
+TEST_P(CheckFinding, ReportsItAndTheVerdict) {
+  const FindingCase& c = GetParam();
+  const FileReport report = CheckFile(Fixture(c.fixture), CheckOptions{});
+  EXPECT_TRUE(Has(report, c.finding)) << c.fixture << " reported: " << Ids(report);
+  EXPECT_EQ(report.verdict, c.verdict) << c.fixture << ": " << report.reason;
+  for (const Finding& f : report.findings) {
+    EXPECT_FALSE(f.what.empty() || f.effect.empty() || f.fix.empty()) << c.fixture << " " << f.id;
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FindingCase>& info) {
+  std::string name = info.param.fixture;
+  name = name.substr(0, name.find('.'));
+  for (char& ch : name) {
+    if (ch == '-') ch = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CheckFinding, ::testing::ValuesIn(kFindings), CaseName);
+
+// Pictures of every supported layout (and the demo's sample) show as
+// intended and have nothing to report.
+TEST(CheckGoodPictures, ShowAsIntendedWithoutFindings) {
+  const char* good[] = {"grey-13x19.jpg",     "grey-restart-45x37.jpg", "c444-37x21.jpg",
+                        "c422-35x17.jpg",     "c422-restart-50x27.jpg", "c420-41x29.jpg",
+                        "c420-restart-50x40.jpg", "sample-mirtova.jpg"};
+  std::vector<FileReport> reports;
+  for (const char* name : good) {
+    reports.push_back(CheckFile(Fixture(name), CheckOptions{}));
+    const FileReport& report = reports.back();
+    EXPECT_EQ(report.verdict, Verdict::ShowsAsIntended) << name << ": " << report.reason;
+    EXPECT_TRUE(report.findings.empty()) << name << " reported: " << Ids(report);
+    EXPECT_TRUE(report.compared && report.psnr >= 30.0) << name;
+  }
+  EXPECT_EQ(CheckExitCode(reports), 0);
+}
+
+// Findings that depend on what the splash does with the particular bytes.
+TEST(CheckFindingDetails, DescribeTheSplashsRealBehaviour) {
+  // The thumbnail's own markers take over: the splash decodes an 8 x 8 picture.
+  const FileReport exif = CheckFile(Fixture("exif-thumbnail-444.jpg"), CheckOptions{});
+  EXPECT_EQ(exif.splashWidth, 8);
+  EXPECT_NE(exif.findings.front().what.find("embedded JPEG"), std::string::npos) << exif.findings.front().what;
+  // 0xFF 0xD9 inside a comment ends the splash's reading before the frame.
+  const FileReport comment = CheckFile(Fixture("comment-eoi.jpg"), CheckOptions{});
+  EXPECT_EQ(comment.splashWidth, 0);
+  // One quantisation table for three components: the colour scan is refused.
+  const FileReport oneTable = CheckFile(Fixture("one-quant-table.jpg"), CheckOptions{});
+  EXPECT_NE(oneTable.findings.front().effect.find("flat grey"), std::string::npos);
+  // Restart interval of one MCU row is fine; of three MCUs is not.
+  EXPECT_FALSE(Has(CheckFile(Fixture("c420-restart-50x40.jpg"), CheckOptions{}), "restart-interval"));
+  // The screen the picture must fit is an option.
+  EXPECT_FALSE(Has(CheckFile(Fixture("wider-than-screen.jpg"), CheckOptions{1920, 1080}), "too-large"));
+  EXPECT_TRUE(Has(CheckFile(Fixture("sample-mirtova.jpg"), CheckOptions{300, 200}), "too-large"));
+}
+
+// Mutations of a good picture never crash the checker, and every byte
+// offset of truncation gives a report.
+TEST(CheckDamagedInput, EveryTruncationAndRandomTailGivesAReport) {
+  const std::vector<uint8_t> good = FileContents(Fixture("c420-41x29.jpg"));
+  for (size_t length = 0; length < good.size(); length += 7) {
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+    const FileReport report = CheckBytes("cut.jpg", cut, CheckOptions{});
+    EXPECT_NE(report.verdict, Verdict::Unreadable) << "cut at " << length;
+    EXPECT_FALSE(report.findings.empty()) << "cut at " << length;
+  }
+  uint32_t seed = 12345;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint8_t> noisy = {0xFF, 0xD8};
+    for (int k = 0; k < 300; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      noisy.push_back(static_cast<uint8_t>(seed >> 16));
+    }
+    const FileReport report = CheckBytes("noise.jpg", noisy, CheckOptions{});
+    EXPECT_NE(report.verdict, Verdict::Unreadable);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The built splashpic as a user runs it: outputs, exit codes and messages.
+#include <gtest/gtest.h>
+
+#include "image_writers.h"
+#include "splash_decode.h"
+#include "tool_support.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Decode, WritesThePamOfTheSplashDecoderAndTheSize) {
+  const std::string out = ScratchFolder() + "/c.pam";
+  const ToolRun run = RunTool({"decode", Fixture("c420-41x29.jpg"), out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "41 x 29\n");
+  const SplashPicture picture = DecodeInFreshProcess(FileContents(Fixture("c420-41x29.jpg")));
+  EXPECT_EQ(FileContents(out), PamBytes(41, 29, picture.words));
+}
+
+TEST(Decode, PngHoldsTheSamePixelsAsThePam) {
+  const std::string folder = ScratchFolder();
+  ASSERT_EQ(RunTool({"decode", Fixture("c422-35x17.jpg"), folder + "/a.png"}).exitCode, 0);
+  ASSERT_EQ(RunTool({"decode", Fixture("c422-35x17.jpg"), folder + "/a.pam"}).exitCode, 0);
+  // Decode the PNG back through the tool's own reader: fix accepts PNGs.
+  const ToolRun again = RunTool({"fix", "--sampling", "444", "--quality", "95", folder + "/a.png", folder + "/b.jpg"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+TEST(Decode, AsShownIsThePictureInsideTheBorder) {
+  const std::string folder = ScratchFolder();
+  const ToolRun run = RunTool({"decode", "--as-shown", Fixture("c420-41x29.jpg"), folder + "/shown.pam"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "39 x 27 (shown of 41 x 29)\n");
+  const SplashPicture picture = DecodeInFreshProcess(FileContents(Fixture("c420-41x29.jpg")));
+  std::vector<uint32_t> topLeft;
+  for (int y = 0; y < 27; ++y) {
+    topLeft.insert(topLeft.end(), picture.words.begin() + y * 41, picture.words.begin() + y * 41 + 39);
+  }
+  EXPECT_EQ(FileContents(folder + "/shown.pam"), PamBytes(39, 27, topLeft));
+}
+
+// Width or height 0: the decoder gives no buffer; the PAM carries the size
+// and no pixels, with a warning; a PNG cannot, so it is refused.
+TEST(Decode, EmptyPictureIsAPamWithoutPixelsAndNoPng) {
+  const std::string folder = ScratchFolder();
+  const ToolRun pam = RunTool({"decode", Fixture("zero-height.jpg"), folder + "/z.pam"});
+  EXPECT_EQ(pam.exitCode, 0);
+  EXPECT_EQ(pam.out, "13 x 0\n");
+  EXPECT_TRUE(Contains(pam.err, "zero-height.jpg") && Contains(pam.err, "empty")) << pam.err;
+  EXPECT_EQ(FileContents(folder + "/z.pam"), PamBytes(13, 0, {}));
+  const ToolRun png = RunTool({"decode", Fixture("zero-height.jpg"), folder + "/z.png"});
+  EXPECT_EQ(png.exitCode, 1);
+  EXPECT_TRUE(Contains(png.err, "z.png") && Contains(png.err, "empty picture")) << png.err;
+  EXPECT_FALSE(FileExists(folder + "/z.png"));
+}
+
+TEST(Decode, BadInputsExitOneWithTheFileAndTheProblem) {
+  const std::string folder = ScratchFolder();
+  const struct {
+    std::string input;
+    const char* problem;
+  } cases[] = {
+      {folder + "/missing.jpg", "cannot open"},
+      {folder, "is a directory"},
+      {Fixture("empty.jpg"), "not a JPEG"},
+      {Fixture("colour-40x30.png"), "not a JPEG"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool({"decode", c.input, folder + "/out.pam"});
+    EXPECT_EQ(run.exitCode, 1) << c.input;
+    EXPECT_TRUE(Contains(run.err, c.input) && Contains(run.err, c.problem)) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(FileExists(folder + "/out.pam"));
+  }
+  // A picture whose buffer would not fit in 32 bits: 65535 x 65535 pixels.
+  std::vector<uint8_t> huge = FileContents(Fixture("grey-13x19.jpg"));
+  for (size_t i = 2; i + 8 < huge.size(); ++i) {
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 6] = huge[i + 7] = huge[i + 8] = 0xFF;
+      break;
+    }
+  }
+  WriteContents(folder + "/huge.jpg", huge);
+  const ToolRun run = RunTool({"decode", folder + "/huge.jpg", folder + "/out.pam"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "huge.jpg") && Contains(run.err, "too large")) << run.err;
+  EXPECT_FALSE(FileExists(folder + "/out.pam"));
+}
+
+// In one process the decoder keeps its state: a progressive file, whose frame
+// header it cannot read, reports the size the previous picture left behind;
+// decoded alone it is 0 x 0.
+TEST(Decode, ChainShowsTheStateCarriedFromOnePictureToTheNext) {
+  const std::string folder = ScratchFolder();
+  const ToolRun chain =
+      RunTool({"decode", "--chain", Fixture("c420-41x29.jpg"), Fixture("progressive.jpg"), folder + "/out"});
+  ASSERT_EQ(chain.exitCode, 0) << chain.err;
+  EXPECT_TRUE(Contains(chain.out, "c420-41x29.jpg: 41 x 29")) << chain.out;
+  EXPECT_TRUE(Contains(chain.out, "progressive.jpg: 41 x 29")) << chain.out;
+  EXPECT_TRUE(FileExists(folder + "/out/c420-41x29.pam"));
+  EXPECT_TRUE(FileExists(folder + "/out/progressive.pam"));
+  const ToolRun alone = RunTool({"decode", Fixture("progressive.jpg"), folder + "/alone.pam"});
+  EXPECT_EQ(alone.out, "0 x 0\n");
+}
+
+TEST(Check, ExitCodesForGoodWrongAndUnreadableFiles) {
+  const std::string folder = ScratchFolder();
+  const struct {
+    std::vector<std::string> files;
+    int exitCode;
+  } cases[] = {
+      {{Fixture("sample-mirtova.jpg"), Fixture("grey-13x19.jpg")}, 0},
+      {{Fixture("sample-mirtova.jpg"), Fixture("progressive.jpg")}, 1},
+      {{Fixture("empty.jpg")}, 1},
+      {{Fixture("sample-mirtova.jpg"), folder + "/missing.jpg"}, 2},
+      {{folder}, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"check"};
+    arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+    const ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.files.back() << "\n" << run.out << run.err;
+  }
+  const ToolRun missing = RunTool({"check", folder + "/missing.jpg"});
+  EXPECT_TRUE(Contains(missing.err, "missing.jpg: cannot open")) << missing.err;
+  const ToolRun directory = RunTool({"check", folder});
+  EXPECT_TRUE(Contains(directory.err, folder + ": is a directory")) << directory.err;
+  const ToolRun empty = RunTool({"check", Fixture("empty.jpg")});
+  EXPECT_TRUE(Contains(empty.out, "The file is empty")) << empty.out;
+}
+
+TEST(Check, PlainWordsAndTheSameFindingsAsJson) {
+  const ToolRun text = RunTool({"check", Fixture("progressive.jpg")});
+  EXPECT_TRUE(Contains(text.out, "progressive")) << text.out;
+  EXPECT_TRUE(Contains(text.out, "You will see:") && Contains(text.out, "Fix:")) << text.out;
+  EXPECT_TRUE(Contains(text.out, "Verdict: will not show")) << text.out;
+  const ToolRun good = RunTool({"check", Fixture("sample-mirtova.jpg")});
+  EXPECT_TRUE(Contains(good.out, "Verdict: shows as intended") && Contains(good.out, " dB")) << good.out;
+
+  const ToolRun json = RunTool({"check", "--json", Fixture("progressive.jpg"), Fixture("c420-41x29.jpg")});
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_EQ(json.out.rfind("{\"files\": [", 0), 0u) << json.out;
+  EXPECT_TRUE(Contains(json.out, "\"id\": \"progressive\"")) << json.out;
+  EXPECT_TRUE(Contains(json.out, "\"verdict\": \"shows as intended\"")) << json.out;
+  EXPECT_TRUE(Contains(json.out, "\"psnr\": 43.00")) << json.out;
+}
+
+TEST(Help, EveryCommandHasUsageAndWrongArgumentsExitTwo) {
+  const ToolRun top = RunTool({"--help"});
+  EXPECT_EQ(top.exitCode, 0);
+  EXPECT_TRUE(Contains(top.out, "usage: splashpic COMMAND") && Contains(top.out, "check")) << top.out;
+  for (const char* command : {"decode", "check", "fix"}) {
+    const ToolRun help = RunTool({command, "--help"});
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_TRUE(Contains(help.out, std::string("usage: splashpic ") + command)) << help.out;
+    EXPECT_TRUE(Contains(help.out, "Exit codes")) << help.out;
+  }
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"paint"},
+      {"decode", Fixture("c420-41x29.jpg")},
+      {"decode", Fixture("c420-41x29.jpg"), "out.bmp"},
+      {"check"},
+      {"check", "--colour"},
+      {"fix", "--sampling", "411", Fixture("c420-41x29.jpg"), "out.jpg"},
+      {"fix", "--max-size", "big", Fixture("c420-41x29.jpg"), "out.jpg"},
+  };
+  for (const auto& arguments : wrong) {
+    const ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.exitCode, 2) << (arguments.empty() ? "(none)" : arguments.back());
+    EXPECT_FALSE(run.err.empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// splashpic fix: from pictures the splash cannot show (or cannot read) to a
+// JPEG it shows as intended, within 30 dB of the input.
+#include <gtest/gtest.h>
+
+#include "check_report.h"
+#include "jpeg_structure.h"
+#include "png_reader.h"
+#include "psnr.h"
+#include "reference_decoder.h"
+#include "resize.h"
+#include "splash_decode.h"
+#include "tool_support.h"
+
+namespace {
+
+RgbImage InputPixels(const std::string& path) {
+  const std::vector<uint8_t> bytes = FileContents(path);
+  RgbImage image;
+  if (IsPng(bytes)) {
+    EXPECT_EQ(ReadPng(bytes, image), "");
+  } else {
+    const ReferenceDecode decode = DecodeWithLibjpegTurbo(bytes, Upsampling::Smooth);
+    EXPECT_TRUE(decode.decoded) << decode.message;
+    image = decode.image;
+  }
+  return image;
+}
+
+struct FixCase {
+  const char* input;
+  std::vector<std::string> options;
+  int32_t components;  // in the output's frame
+};
+
+class Fix : public ::testing::TestWithParam<FixCase> {};
+
+TEST_P(Fix, WritesAPictureThatPassesCheck) {
+  const FixCase& c = GetParam();
+  const std::string out = ScratchFolder() + "/mirtova.jpg";
+  std::vector<std::string> arguments = {"fix"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.push_back(Fixture(c.input));
+  arguments.push_back(out);
+  const ToolRun run = RunTool(arguments);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("shows as intended"), std::string::npos) << run.out;
+
+  const FileReport report = CheckFile(out, CheckOptions{});
+  EXPECT_EQ(report.verdict, Verdict::ShowsAsIntended) << report.reason;
+  EXPECT_TRUE(report.findings.empty());
+
+  // Only what the splash needs: one JFIF APP0, no other APPn or COM, no DRI,
+  // one baseline frame with 8-bit tables, one scan.
+  const std::vector<uint8_t> bytes = FileContents(out);
+  const JpegStructure structure = ReadJpegStructure(bytes);
+  int app0 = 0;
+  for (const MarkerSegment& m : structure.segments) {
+    if (m.code == 0xE0) ++app0;
+    EXPECT_FALSE((m.code > 0xE0 && m.code <= 0xEF) || m.code == 0xFE || m.code == 0xDD) << MarkerName(m.code);
+  }
+  EXPECT_EQ(app0, 1);
+  ASSERT_EQ(structure.frames.size(), 1u);
+  EXPECT_EQ(structure.frames[0].code, 0xC0);
+  EXPECT_EQ(structure.frames[0].components.size(), static_cast<size_t>(c.components));
+  EXPECT_EQ(structure.scans.size(), 1u);
+  for (const QuantTableDefinition& q : structure.quantTables) EXPECT_EQ(q.precision, 0);
+
+  // The splash's decode of the output is within 30 dB of the input's pixels.
+  const SplashPicture splash = DecodeInFreshProcess(bytes);
+  ASSERT_EQ(splash.outcome, SplashOutcome::Picture);
+  const RgbImage input = InputPixels(Fixture(c.input));
+  ASSERT_EQ(splash.width, input.width);
+  ASSERT_EQ(splash.height, input.height);
+  RgbImage expected = input;
+  if (c.components == 1) {
+    // A greyscale result is compared with the input's luminance.
+    for (size_t i = 0; i < expected.rgb.size(); i += 3) {
+      const int y = (expected.rgb[i] * 299 + expected.rgb[i + 1] * 587 + expected.rgb[i + 2] * 114 + 500) / 1000;
+      expected.rgb[i] = expected.rgb[i + 1] = expected.rgb[i + 2] = static_cast<uint8_t>(y);
+    }
+  }
+  EXPECT_GE(Psnr(WordsToRgb(splash.width, splash.height, splash.words), expected), 30.0);
+}
+
+const FixCase kFixes[] = {
+    {"progressive.jpg", {}, 3},
+    {"exif-thumbnail-444.jpg", {"--sampling", "444"}, 3},
+    {"grey-40x30.png", {"--sampling", "gray"}, 1},
+    {"colour-40x30.png", {"--quality", "80"}, 3},
+    {"colour-40x30.png", {"--sampling", "422"}, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Fix, ::testing::ValuesIn(kFixes));
+
+TEST(FixMaxSize, ScalesALargerPictureDownKeepingItsAspect) {
+  const std::string out = ScratchFolder() + "/small.jpg";
+  const ToolRun run = RunTool({"fix", "--max-size", "320x200", Fixture("sample-mirtova.jpg"), out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const FileReport report = CheckFile(out, CheckOptions{});
+  EXPECT_EQ(report.verdict, Verdict::ShowsAsIntended);
+  EXPECT_EQ(report.splashWidth, 267);  // 320 x 240 into 320 x 200
+  EXPECT_EQ(report.splashHeight, 200);
+
+  int32_t w = 0, h = 0;
+  FitWithin(1300, 8, 1024, 768, w, h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 6);
+  FitWithin(100, 50, 1024, 768, w, h);  // never enlarged
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 50);
+  // Area averaging keeps a flat colour flat.
+  RgbImage flat{6, 4, std::vector<uint8_t>(6 * 4 * 3, 77)};
+  const RgbImage scaled = ScaleDown(flat, 4, 3);
+  for (const uint8_t v : scaled.rgb) EXPECT_EQ(v, 77);
+}
+
+TEST(FixFailures, ExplainAndWriteNothing) {
+  const std::string folder = ScratchFolder();
+  struct Case {
+    std::string input;
+    std::vector<std::string> options;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {Fixture("empty.jpg"), {}, 1, "empty"},
+      {Fixture("lossless.jpg"), {}, 1, "cannot decode this JPEG"},
+      {Fixture("make-fixtures.sh"), {}, 1, "neither a JPEG nor a PNG"},
+      {folder + "/missing.png", {}, 1, "cannot open"},
+      {Fixture("c420-41x29.jpg"), {"--quality", "0"}, 2, "--quality"},
+      // The quality-100 checkerboard loses its finest steps in the splash.
+      {Fixture("c420-q100-checker-24x16.jpg"), {"--quality", "100", "--sampling", "444"}, 1, "does not pass check"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = folder + "/out.jpg";
+    std::vector<std::string> arguments = {"fix"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(c.input);
+    arguments.push_back(out);
+    const ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.input << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(out)) << c.input;
+  }
+}
+
+}  // namespace
