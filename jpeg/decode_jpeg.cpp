@@ -82,8 +82,8 @@ McuLayout ChooseLayout(uint16_t scanComponentCount, uint16_t lumaSampling) {
   return McuLayout::SingleComponent;
 }
 
-int32_t DecodeJpeg(const uint8_t* input, uint32_t inputLength, uint32_t** pixelsOut, int32_t* widthOut,
-                   int32_t* heightOut, int32_t* bitsPerPixelOut) {
+int32_t DecodeJpegWith(WalkKind walkKind, const uint8_t* input, uint32_t inputLength, uint32_t** pixelsOut,
+                       int32_t* widthOut, int32_t* heightOut, int32_t* bitsPerPixelOut) {
   JpegDecoderState& state = DecoderState;
   state.input = input;
   state.inputLength = inputLength;
@@ -130,7 +130,23 @@ int32_t DecodeJpeg(const uint8_t* input, uint32_t inputLength, uint32_t** pixels
   FetchEntropyByte();
 
   if (state.scanComponentCount == 1 || state.scanComponentCount == 3) {
-    WalkImage(ChooseLayout(state.scanComponentCount, state.lumaSampling), restartIndicator);
+    const McuLayout layout = ChooseLayout(state.scanComponentCount, state.lumaSampling);
+    if (walkKind == WalkKind::Fast) {
+      FastWalkImage(layout, restartIndicator);
+    } else {
+      WalkImage(layout, restartIndicator);
+    }
   }
   return 1;
+}
+
+int32_t DecodeJpeg(const uint8_t* input, uint32_t inputLength, uint32_t** pixelsOut, int32_t* widthOut,
+                   int32_t* heightOut, int32_t* bitsPerPixelOut) {
+  return DecodeJpegWith(WalkKind::Fast, input, inputLength, pixelsOut, widthOut, heightOut, bitsPerPixelOut);
+}
+
+int32_t DecodeJpegReference(const uint8_t* input, uint32_t inputLength, uint32_t** pixelsOut, int32_t* widthOut,
+                            int32_t* heightOut, int32_t* bitsPerPixelOut) {
+  return DecodeJpegWith(WalkKind::Reference, input, inputLength, pixelsOut, widthOut, heightOut,
+                        bitsPerPixelOut);
 }

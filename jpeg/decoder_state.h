@@ -164,3 +164,18 @@ struct WalkState {
 };
 
 void DecodeColourMcu(WalkState& walk, McuLayout layout);
+
+// ---------------------------------------------------------------------------
+// Two walks over the image behind one seam, chosen after the set-up: the
+// reference above (one bit at a time, linear Huffman search, the stages as
+// separate calls) and the fast walk (fast_*.cpp), which stores the same word
+// at every pixel for every input. DecodeJpeg uses the fast walk.
+enum class WalkKind { Reference, Fast };
+
+int32_t DecodeJpegWith(WalkKind walkKind, const uint8_t* input, uint32_t inputLength, uint32_t** pixelsOut,
+                       int32_t* widthOut, int32_t* heightOut, int32_t* bitsPerPixelOut);
+// DecodeJpeg with the reference walk.
+int32_t DecodeJpegReference(const uint8_t* input, uint32_t inputLength, uint32_t** pixelsOut, int32_t* widthOut,
+                            int32_t* heightOut, int32_t* bitsPerPixelOut);
+
+void FastWalkImage(McuLayout layout, uint16_t restartIndicator);

@@ -1,0 +1,33 @@
+#include "pictures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "peers.h"
+
+std::vector<Picture> LoadPictures(const std::string& folder) {
+  std::vector<Picture> pictures;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".jpg") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    Picture picture{entry.path().stem().string(),
+                    std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}), 0, 0};
+    if (!PeerPictureSize(picture.bytes, picture.width, picture.height)) {
+      std::fprintf(stderr, "splash_bench: %s: not a JPEG libjpeg-turbo can read, left out\n",
+                   entry.path().c_str());
+      continue;
+    }
+    pictures.push_back(std::move(picture));
+  }
+  if (error) std::fprintf(stderr, "splash_bench: cannot read the folder %s: %s\n", folder.c_str(),
+                          error.message().c_str());
+  std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
+    const int64_t pa = int64_t{a.width} * a.height, pb = int64_t{b.width} * b.height;
+    return pa != pb ? pa < pb : a.name < b.name;
+  });
+  return pictures;
+}

@@ -1,0 +1,17 @@
+// The benchmark's pictures: every .jpg in one folder, read into memory once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Picture {
+  std::string name;  // file name without ".jpg", e.g. "1920x1080-q75-420-rst"
+  std::vector<uint8_t> bytes;
+  int32_t width;
+  int32_t height;
+};
+
+// The pictures in `folder`, sorted by pixel count and then by name; empty
+// (with a message on stderr) when the folder cannot be read.
+std::vector<Picture> LoadPictures(const std::string& folder);

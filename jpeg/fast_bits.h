@@ -1,0 +1,93 @@
+// The inline steps of the multi-byte bit reader (see FastBitReader).
+#pragma once
+
+#include <cstring>
+
+#include "fast_decoder.h"
+
+// The most bits one symbol step takes: a Huffman code (at most 16) and the
+// bits received after it (at most 16).
+constexpr uint32_t MAX_STEP_BITS = 32;
+
+// Enough bits for a step, with margin for the restart look-ahead: while at
+// least 9 bits are left ahead of the 0xFF that ends the region, the byte at
+// the exact reader's cursor is still inside the region, so the look-ahead
+// cannot fire; and while at least one bit is left, the exact reader has not
+// yet fetched the 0xFF (it fetches a byte as soon as the previous byte's last
+// bit is delivered).
+constexpr uint32_t FAST_STEP_BITS = MAX_STEP_BITS + 9;
+
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+  uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return __builtin_bswap64(value);
+}
+
+// Takes in bytes up to the region's end while fewer than 57 bits are held.
+inline void Refill(FastBitReader& reader) {
+  if (reader.count > 56) return;
+  if (reader.safeEnd - reader.next >= 8) {
+    // The eight bytes are all inside the region; the bytes that do not fit
+    // whole land below `count` and are taken in again, identically, later.
+    reader.bits |= LoadBigEndian64(reader.input + reader.next) >> reader.count;
+    const uint32_t taken = (63 - reader.count) >> 3;
+    reader.next += taken;
+    reader.count += taken * 8;
+    return;
+  }
+  while (reader.count <= 56 && reader.next < reader.safeEnd) {
+    reader.bits |= uint64_t{reader.input[reader.next++]} << (56 - reader.count);
+    reader.count += 8;
+  }
+}
+
+// Whether the next step may run on the fast reader.
+inline bool ReadyForStep(FastBitReader& reader) {
+  if (reader.count >= FAST_STEP_BITS) return true;
+  Refill(reader);
+  return reader.count >= FAST_STEP_BITS;
+}
+
+inline void Consume(FastBitReader& reader, uint32_t n) {
+  reader.bits <<= n;
+  reader.count -= n;
+}
+
+// The next n bits (1 to 16) as an unsigned value.
+inline uint32_t Peek(const FastBitReader& reader, uint32_t n) {
+  return static_cast<uint32_t>(reader.bits >> (64 - n));
+}
+
+// DecodeHuffman on the fast reader; the caller has made sure of
+// ReadyForStep and that endOfData is clear.
+inline uint16_t FastDecodeHuffman(FastBitReader& reader, const FastHuffmanTable& table) {
+  const uint16_t entry = table.lookup[Peek(reader, HUFFMAN_LOOKUP_BITS)];
+  if (entry != 0) {
+    Consume(reader, entry & 0xFF);
+    return entry >> 8;
+  }
+  for (uint32_t length = HUFFMAN_LOOKUP_BITS + 1; length <= 16; ++length) {
+    const int32_t symbol = MatchAtLength(table, length, Peek(reader, length));
+    if (symbol >= 0) {
+      Consume(reader, length);
+      return static_cast<uint16_t>(symbol);
+    }
+  }
+  Consume(reader, 16);
+  return 0xFFFF;
+}
+
+// ReceiveExtend's result for the n-bit value v (the same rule).
+inline int16_t Extend(uint32_t v, uint32_t n) {
+  const uint16_t threshold = n < 16 ? static_cast<uint16_t>(1u << n) : 0;
+  if (2 * v < threshold) return static_cast<int16_t>(v - threshold + 1);
+  return static_cast<int16_t>(v);
+}
+
+// ReceiveExtend on the fast reader, for n from 0 to 16.
+inline int16_t FastReceiveExtend(FastBitReader& reader, uint32_t n) {
+  if (n == 0) return 0;
+  const uint32_t v = Peek(reader, n);
+  Consume(reader, n);
+  return Extend(v, n);
+}

@@ -1,0 +1,90 @@
+// DecodeBlock on the multi-byte bit reader: the same symbols, the same
+// coefficients and the same bits consumed, step by step. A step (one Huffman
+// symbol and the bits received after it) runs on the fast reader when it has
+// enough bits ahead of the next 0xFF; otherwise, and for the rest of a block
+// once endOfData is set, the step runs on the exact bit reader.
+#include "fast_bits.h"
+
+namespace {
+
+constexpr uint16_t NO_MATCH = 0xFFFF;
+
+// Natural index of each zig-zag position.
+constexpr auto ZigzagNatural = [] {
+  std::array<uint8_t, 64> natural{};
+  for (int k = 0; k < 64; ++k) natural[k] = static_cast<uint8_t>(ZigzagRow[k] * 8 + ZigzagColumn[k]);
+  return natural;
+}();
+
+// One step on the exact reader: hand over, decode, take back.
+uint16_t ExactHuffman(FastBitReader& reader, const FastHuffmanTable& table) {
+  StoreFastReader(reader);
+  const uint16_t symbol = DecodeHuffmanExact(table);
+  LoadFastReader(reader);
+  return symbol;
+}
+
+int16_t ExactReceiveExtend(FastBitReader& reader, uint16_t bitCount) {
+  StoreFastReader(reader);
+  const int16_t value = ReceiveExtend(bitCount);
+  LoadFastReader(reader);
+  return value;
+}
+
+}  // namespace
+
+void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const FastHuffmanTable& ac,
+                     const WideQuantTable& quant, uint16_t quantSelector, int16_t& dcPredictor,
+                     SampleBytes& samples) {
+  JpegDecoderState& state = DecoderState;
+  state.endOfData = 0;
+  alignas(32) int16_t coefficients[64] = {};
+
+  // The DC symbol is a bit count; a damaged table can give up to 255, which
+  // the exact reader receives.
+  uint16_t dcSymbol;
+  int16_t difference = 0;
+  if (ReadyForStep(reader)) {
+    dcSymbol = FastDecodeHuffman(reader, dc);
+    if (dcSymbol != NO_MATCH) {
+      difference = dcSymbol <= 16 ? FastReceiveExtend(reader, dcSymbol) : ExactReceiveExtend(reader, dcSymbol);
+    }
+  } else {
+    dcSymbol = ExactHuffman(reader, dc);
+    if (dcSymbol != NO_MATCH) difference = ExactReceiveExtend(reader, dcSymbol);
+  }
+  if (dcSymbol != NO_MATCH) {
+    dcPredictor = static_cast<int16_t>(dcPredictor + difference);
+    coefficients[0] = dcPredictor;
+  }
+
+  bool onlyDc = true;
+  int k = 1;
+  while (k < 64) {
+    uint16_t symbol;
+    int16_t value;
+    if (state.endOfData == 0 && ReadyForStep(reader)) {
+      symbol = FastDecodeHuffman(reader, ac);
+      value = FastReceiveExtend(reader, symbol & 15);
+    } else {
+      symbol = ExactHuffman(reader, ac);
+      value = ExactReceiveExtend(reader, symbol & 15);
+    }
+    // Taken as signed: the no-match symbol 0xFFFF has size 15 and run -1.
+    const auto runSize = static_cast<int16_t>(symbol);
+    const int run = runSize >> 4;
+    if ((runSize & 15) != 0) {
+      k += run;
+      if (k >= 64) break;
+      coefficients[ZigzagNatural[k]] = value;
+      onlyDc &= k == 0;  // the no-match symbol can store at position 0
+      k += 1;
+    } else if (run == 15) {
+      k += 16;
+    } else {
+      break;
+    }
+  }
+
+  FastInverseDct(coefficients, onlyDc, quant, quantSelector, samples);
+}

@@ -1,0 +1,117 @@
+// Internal to the fast walk (fast_*.cpp): Huffman lookup tables, the
+// multi-byte bit reader, the block decoder and the kernels behind it. Every
+// piece gives exactly what the reference stage it stands in for gives; where
+// it cannot be sure of that it hands the work to the exact bit reader.
+#pragma once
+
+#include <cstdint>
+
+#include "decoder_state.h"
+
+// ---------------------------------------------------------------------------
+// Huffman lookup (fast_huffman.cpp)
+
+// Bits looked at in one step; codes up to this length decode with one lookup.
+constexpr int HUFFMAN_LOOKUP_BITS = 9;
+
+// What the linear search of DecodeHuffman finds, tabulated. The search for a
+// length L passes over entries shorter than L, stops at the first entry
+// longer than L and takes the first entry of length L with the gathered
+// code; entries past the table's own codes (stale ones) take part as well.
+// So the codes that can match at length L are the entries of length L ahead
+// of the first longer entry, the lowest entry winning for each code value.
+struct FastHuffmanTable {
+  // Indexed by the next HUFFMAN_LOOKUP_BITS bits: symbol << 8 | length of the
+  // first match within that many bits, or 0 when none (look further).
+  uint16_t lookup[1 << HUFFMAN_LOOKUP_BITS];
+  // The codes that match at each length, ascending, with their symbols:
+  // those of length L are at [firstOfLength[L], firstOfLength[L + 1]).
+  uint16_t firstOfLength[18];
+  uint16_t codes[256];
+  uint8_t symbols[256];
+};
+
+void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast);
+
+// The symbol of `code` as a match at `length` (1 to 16), or -1 when the
+// linear search finds none at that length.
+int32_t MatchAtLength(const FastHuffmanTable& fast, uint32_t length, uint32_t code);
+
+// DecodeHuffman on the exact bit reader (ReadBit, the restart look-ahead,
+// endOfData), with the tabulated search in place of the linear one.
+uint16_t DecodeHuffmanExact(const FastHuffmanTable& fast);
+
+// ---------------------------------------------------------------------------
+// The multi-byte bit reader (fast_bits.h holds its inline steps).
+
+// Holds the bits the exact reader would deliver next: the unread bits of
+// currentByte, then the bytes from the cursor on. It only ever takes in
+// bytes ahead of the next 0xFF (safeEnd), so that everything the exact
+// reader does differently around a 0xFF - stuffing, markers, EOI, the
+// restart look-ahead - can only happen once the fast reader has handed back
+// to it.
+struct FastBitReader {
+  uint64_t bits;      // next bit at the top; below `count` only zeros or later input bytes
+  uint32_t count;     // how many of the top bits are valid
+  uint32_t next;      // index of the next input byte to take in
+  uint32_t safeEnd;   // index of the first 0xFF at or after the region's start, or inputLength
+  const uint8_t* input;
+};
+
+// Takes over from the exact reader's state (currentByte, bitMask, cursor).
+void LoadFastReader(FastBitReader& reader);
+// Hands back: the exact reader's state as if it had delivered the same bits.
+void StoreFastReader(const FastBitReader& reader);
+
+// ---------------------------------------------------------------------------
+// Blocks (fast_block.cpp) and kernels.
+
+// 64 samples 0..255 of one block, row-major.
+struct alignas(32) SampleBytes {
+  uint8_t v[64];
+};
+
+// Dequantisation table widened for the kernels: natural order.
+struct alignas(32) WideQuantTable {
+  int32_t v[64];
+};
+
+struct FastTables {
+  FastHuffmanTable dc[2];
+  FastHuffmanTable ac[2];
+  WideQuantTable quant[2];
+};
+
+// Builds the lookup tables from the tables the marker scan left.
+void BuildFastTables(FastTables& tables);
+
+// DecodeBlock's equivalent: decodes one block with the given tables and
+// predictor and writes its 64 samples.
+void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const FastHuffmanTable& ac,
+                     const WideQuantTable& quant, uint16_t quantSelector, int16_t& dcPredictor,
+                     SampleBytes& samples);
+
+// InverseDct's equivalent on a natural-order coefficient block
+// (fast_idct.cpp); `onlyDc` says that coefficients 1 to 63 are all zero.
+void FastInverseDct(const int16_t (&coefficients)[64], bool onlyDc, const WideQuantTable& quant,
+                    uint16_t quantSelector, SampleBytes& samples);
+
+// The whole transform with AVX2, 32-bit lanes (fast_idct_avx2.cpp); only
+// when the processor has AVX2.
+bool ProcessorHasAvx2();
+void InverseDctAvx2(const int16_t* coefficients, const int32_t* quant, uint8_t* samples);
+bool ProcessorHasSse2();
+
+// Which kernels the fast walk uses: SIMD ones where the processor has them
+// (the default), or the scalar ones everywhere (for tests of the fallback).
+void AllowSimdKernels(bool allow);
+void AllowSimdIdct(bool allow);
+void AllowSimdStores(bool allow);
+bool SimdIdctInUse();
+bool SimdStoresInUse();
+
+// Pixel stores (fast_store.cpp): one MCU's samples to the pixel buffer, the
+// right and bottom edges clipped.
+void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY);
+void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
+                    uint32_t mcuX, uint32_t mcuY);

@@ -1,0 +1,137 @@
+// InverseDct with AVX2: the same arithmetic on eight 32-bit lanes at once.
+// The column pass runs on the eight rows as eight vectors, one lane per
+// column; a transpose turns the workspace around so that the row pass runs
+// with one lane per row; a byte shuffle turns the samples back.
+//
+// Every operation is the one InverseDct makes, lane by lane: 32-bit
+// products that keep their low 32 bits (vpmulld), arithmetic shifts, sums
+// that wrap, the workspace's low 16 bits sign-extended, and the clamp by
+// saturating packs (to 16 bits, then to 0..255: the same as clamping the
+// 32-bit value to 0..255). The shortcuts of InverseDct give what the full
+// butterfly gives, so computing every butterfly gives the same samples.
+#include "fast_decoder.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <immintrin.h>
+
+#define SPLASH_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// The butterfly's multipliers in 8 fraction bits.
+constexpr int32_t FIX_1_414213562 = 362;
+constexpr int32_t FIX_1_847759065 = 473;
+constexpr int32_t FIX_1_082392200 = 277;
+constexpr int32_t FIX_MINUS_2_613125930 = -669;
+
+SPLASH_AVX2 inline __m256i Multiply(__m256i x, int32_t k) {
+  return _mm256_srai_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(k)), 8);
+}
+
+SPLASH_AVX2 inline void Butterfly(__m256i (&v)[8]) {
+  const __m256i t10 = _mm256_add_epi32(v[0], v[4]);
+  const __m256i t11 = _mm256_sub_epi32(v[0], v[4]);
+  const __m256i t13 = _mm256_add_epi32(v[2], v[6]);
+  const __m256i t12 = _mm256_sub_epi32(Multiply(_mm256_sub_epi32(v[2], v[6]), FIX_1_414213562), t13);
+  const __m256i e0 = _mm256_add_epi32(t10, t13);
+  const __m256i e3 = _mm256_sub_epi32(t10, t13);
+  const __m256i e1 = _mm256_add_epi32(t11, t12);
+  const __m256i e2 = _mm256_sub_epi32(t11, t12);
+
+  const __m256i z13 = _mm256_add_epi32(v[5], v[3]);
+  const __m256i z10 = _mm256_sub_epi32(v[5], v[3]);
+  const __m256i z11 = _mm256_add_epi32(v[1], v[7]);
+  const __m256i z12 = _mm256_sub_epi32(v[1], v[7]);
+  const __m256i o7 = _mm256_add_epi32(z11, z13);
+  const __m256i p11 = Multiply(_mm256_sub_epi32(z11, z13), FIX_1_414213562);
+  const __m256i z5 = Multiply(_mm256_add_epi32(z10, z12), FIX_1_847759065);
+  const __m256i p10 = _mm256_sub_epi32(Multiply(z12, FIX_1_082392200), z5);
+  const __m256i p12 = _mm256_add_epi32(Multiply(z10, FIX_MINUS_2_613125930), z5);
+  const __m256i o6 = _mm256_sub_epi32(p12, o7);
+  const __m256i o5 = _mm256_sub_epi32(p11, o6);
+  const __m256i o4 = _mm256_add_epi32(p10, o5);
+
+  v[0] = _mm256_add_epi32(e0, o7);
+  v[7] = _mm256_sub_epi32(e0, o7);
+  v[1] = _mm256_add_epi32(e1, o6);
+  v[6] = _mm256_sub_epi32(e1, o6);
+  v[2] = _mm256_add_epi32(e2, o5);
+  v[5] = _mm256_sub_epi32(e2, o5);
+  v[4] = _mm256_add_epi32(e3, o4);
+  v[3] = _mm256_sub_epi32(e3, o4);
+}
+
+// v[i] lane j becomes v[j] lane i.
+SPLASH_AVX2 inline void Transpose(__m256i (&v)[8]) {
+  const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]);
+  const __m256i t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+  const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]);
+  const __m256i t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+  const __m256i t4 = _mm256_unpacklo_epi32(v[4], v[5]);
+  const __m256i t5 = _mm256_unpackhi_epi32(v[4], v[5]);
+  const __m256i t6 = _mm256_unpacklo_epi32(v[6], v[7]);
+  const __m256i t7 = _mm256_unpackhi_epi32(v[6], v[7]);
+  const __m256i u0 = _mm256_unpacklo_epi64(t0, t2);
+  const __m256i u1 = _mm256_unpackhi_epi64(t0, t2);
+  const __m256i u2 = _mm256_unpacklo_epi64(t1, t3);
+  const __m256i u3 = _mm256_unpackhi_epi64(t1, t3);
+  const __m256i u4 = _mm256_unpacklo_epi64(t4, t6);
+  const __m256i u5 = _mm256_unpackhi_epi64(t4, t6);
+  const __m256i u6 = _mm256_unpacklo_epi64(t5, t7);
+  const __m256i u7 = _mm256_unpackhi_epi64(t5, t7);
+  v[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+  v[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+  v[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+  v[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+  v[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+  v[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+  v[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+  v[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+}  // namespace
+
+SPLASH_AVX2 void InverseDctAvx2(const int16_t* coefficients, const int32_t* quant, uint8_t* samples) {
+  __m256i v[8];
+  // Column pass: row i of coefficients times row i of the table.
+  for (int i = 0; i < 8; ++i) {
+    const __m256i c =
+        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + i * 8)));
+    v[i] = _mm256_mullo_epi32(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quant + i * 8)));
+  }
+  Butterfly(v);
+  // The workspace keeps the low 16 bits, read back signed.
+  for (__m256i& row : v) row = _mm256_srai_epi32(_mm256_slli_epi32(row, 16), 16);
+
+  // Row pass, one lane per row.
+  Transpose(v);
+  Butterfly(v);
+  const __m256i levelShift = _mm256_set1_epi32(128);
+  for (__m256i& column : v) column = _mm256_add_epi32(_mm256_srai_epi32(column, 5), levelShift);
+
+  // v[k] lane i is sample (i, k). Packs clamp to 0..255: bytes of columns
+  // 0-3 (and 4-7), in each 128-bit half rows 0-3 (rows 4-7), column-major.
+  const __m256i low = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+  const __m256i high = _mm256_packus_epi16(_mm256_packs_epi32(v[4], v[5]), _mm256_packs_epi32(v[6], v[7]));
+  // Byte 4k + i -> byte 4i + k: each dword becomes four columns of one row.
+  const __m256i transpose4 = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                              0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i left = _mm256_shuffle_epi8(low, transpose4);    // columns 0-3 of rows 0-3 | 4-7
+  const __m256i right = _mm256_shuffle_epi8(high, transpose4);  // columns 4-7
+  const __m256i rows01 = _mm256_unpacklo_epi32(left, right);    // rows 0, 1 | rows 4, 5
+  const __m256i rows23 = _mm256_unpackhi_epi32(left, right);    // rows 2, 3 | rows 6, 7
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples), _mm256_permute2x128_si256(rows01, rows23, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 32), _mm256_permute2x128_si256(rows01, rows23, 0x31));
+}
+
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+#else
+
+void InverseDctAvx2(const int16_t*, const int32_t*, uint8_t*) {}
+bool ProcessorHasAvx2() { return false; }
+
+#endif

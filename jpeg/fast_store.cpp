@@ -1,0 +1,197 @@
+// Storing one MCU's samples into the pixel buffer for the fast walk: the
+// same words at the same places as the reference walk's PutPixel calls. An
+// MCU that lies wholly inside the picture is stored row by row without
+// per-pixel tests, eight pixels at a time with SSE2 where the processor has
+// it; an MCU on the right or bottom edge goes pixel by pixel with the
+// clipping tests.
+//
+// The colour conversion is YCbCrToRgb's: with samples 0..255 every product
+// (at most 128 x 57) and every sum fits in 16 signed bits, so SSE2's 16-bit
+// multiplies and arithmetic shifts give the same values, and the
+// saturating pack to bytes is the same clamp to 0..255.
+#include "fast_decoder.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define SPLASH_HAVE_SSE2_KERNELS 1
+#define SPLASH_SSE2 __attribute__((target("sse2")))
+#else
+#define SPLASH_HAVE_SSE2_KERNELS 0
+#endif
+
+namespace {
+
+constexpr uint32_t Opaque = 0xFF000000u;
+
+constexpr uint8_t ClampSample(int32_t value) {
+  return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// YCbCrToRgb and the pixel word in one.
+inline uint32_t ColourPixel(int32_t y, int32_t cb, int32_t cr) {
+  const int32_t blue = cb - 128;
+  const int32_t red = cr - 128;
+  const uint32_t r = ClampSample(y + ((red * 45) >> 5));
+  const uint32_t g = ClampSample(y - ((blue * 11) >> 5) - ((red * 23) >> 5));
+  const uint32_t b = ClampSample(y + ((blue * 57) >> 5));
+  return Opaque | r << 16 | g << 8 | b;
+}
+
+constexpr uint32_t GreyPixel(uint32_t v) { return Opaque + v * 0x010101u; }
+
+struct McuGeometry {
+  uint32_t width;
+  uint32_t height;
+  uint32_t chromaShiftX;  // chroma column = x >> chromaShiftX
+  uint32_t chromaShiftY;
+};
+
+constexpr McuGeometry GeometryOf(McuLayout layout) {
+  switch (layout) {
+    case McuLayout::Luma2x1:
+      return {16, 8, 1, 0};
+    case McuLayout::Luma2x2:
+      return {16, 16, 1, 1};
+    case McuLayout::SingleComponent:
+    case McuLayout::Luma1x1:
+      break;
+  }
+  return {8, 8, 0, 0};
+}
+
+// Luminance sample of MCU pixel (x, y): blocks left to right, top to bottom.
+inline uint8_t LumaAt(const SampleBytes* luma, uint32_t x, uint32_t y) {
+  return luma[(y >> 3) * 2 + (x >> 3)].v[(y & 7) * 8 + (x & 7)];
+}
+
+#if SPLASH_HAVE_SSE2_KERNELS
+bool UseSse2 = ProcessorHasSse2();
+
+// The chroma terms of YCbCrToRgb for eight chroma samples, 16 bits each.
+struct ChromaTerms {
+  __m128i red;    // (cr - 128) * 45 >> 5
+  __m128i green;  // ((cb - 128) * 11 >> 5) + ((cr - 128) * 23 >> 5)
+  __m128i blue;   // (cb - 128) * 57 >> 5
+};
+
+SPLASH_SSE2 inline ChromaTerms TermsOf(const uint8_t* cb, const uint8_t* cr) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi16(128);
+  const __m128i blue = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb)), zero), bias);
+  const __m128i red = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr)), zero), bias);
+  ChromaTerms terms;
+  terms.red = _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(45)), 5);
+  terms.green = _mm_add_epi16(_mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(11)), 5),
+                              _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(23)), 5));
+  terms.blue = _mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(57)), 5);
+  return terms;
+}
+
+// Each of the first (or last) four chroma terms for two pixels side by side.
+SPLASH_SSE2 inline ChromaTerms Doubled(const ChromaTerms& terms, bool upper) {
+  if (upper) {
+    return {_mm_unpackhi_epi16(terms.red, terms.red), _mm_unpackhi_epi16(terms.green, terms.green),
+            _mm_unpackhi_epi16(terms.blue, terms.blue)};
+  }
+  return {_mm_unpacklo_epi16(terms.red, terms.red), _mm_unpacklo_epi16(terms.green, terms.green),
+          _mm_unpacklo_epi16(terms.blue, terms.blue)};
+}
+
+// Eight pixels from eight luminance samples and their chroma terms.
+SPLASH_SSE2 inline void StoreEightColour(const uint8_t* luma, const ChromaTerms& terms, uint32_t* out) {
+  const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma)), _mm_setzero_si128());
+  const __m128i r = _mm_packus_epi16(_mm_add_epi16(y, terms.red), _mm_setzero_si128());
+  const __m128i g = _mm_packus_epi16(_mm_sub_epi16(y, terms.green), _mm_setzero_si128());
+  const __m128i b = _mm_packus_epi16(_mm_add_epi16(y, terms.blue), _mm_setzero_si128());
+  const __m128i blueGreen = _mm_unpacklo_epi8(b, g);
+  const __m128i redAlpha = _mm_unpacklo_epi8(r, _mm_set1_epi8(-1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(blueGreen, redAlpha));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
+}
+
+SPLASH_SSE2 void StoreColourMcuSse2(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb,
+                                    const SampleBytes& cr, uint32_t* topLeft, uint32_t stride) {
+  const McuGeometry mcu = GeometryOf(layout);
+  for (uint32_t chromaRow = 0; chromaRow < 8; ++chromaRow) {
+    const ChromaTerms terms = TermsOf(cb.v + chromaRow * 8, cr.v + chromaRow * 8);
+    const uint32_t rowsServed = mcu.chromaShiftY != 0 ? 2 : 1;
+    for (uint32_t r = 0; r < rowsServed; ++r) {
+      const uint32_t y = chromaRow * rowsServed + r;
+      uint32_t* out = topLeft + y * stride;
+      const uint8_t* lumaRow = luma[(y >> 3) * 2].v + (y & 7) * 8;
+      if (mcu.chromaShiftX == 0) {
+        StoreEightColour(lumaRow, terms, out);
+      } else {
+        StoreEightColour(lumaRow, Doubled(terms, false), out);
+        StoreEightColour(luma[(y >> 3) * 2 + 1].v + (y & 7) * 8, Doubled(terms, true), out + 8);
+      }
+    }
+  }
+}
+
+SPLASH_SSE2 void StoreGreyBlockSse2(const SampleBytes& block, uint32_t* topLeft, uint32_t stride) {
+  const __m128i alpha = _mm_set1_epi8(-1);
+  for (uint32_t i = 0; i < 8; ++i) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block.v + i * 8));
+    const __m128i twice = _mm_unpacklo_epi8(v, v);
+    const __m128i withAlpha = _mm_unpacklo_epi8(v, alpha);
+    uint32_t* out = topLeft + i * stride;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(twice, withAlpha));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(twice, withAlpha));
+  }
+}
+#endif
+
+}  // namespace
+
+#if SPLASH_HAVE_SSE2_KERNELS
+bool ProcessorHasSse2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse2");
+}
+void AllowSimdStores(bool allow) { UseSse2 = allow && ProcessorHasSse2(); }
+bool SimdStoresInUse() { return UseSse2; }
+#else
+bool ProcessorHasSse2() { return false; }
+void AllowSimdStores(bool) {}
+bool SimdStoresInUse() { return false; }
+#endif
+
+void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY) {
+  const JpegDecoderState& state = DecoderState;
+  const uint32_t width = state.frameWidth;
+  uint32_t* topLeft = state.pixels + mcuY * width + mcuX;
+  const uint32_t columns = width - mcuX < 8 ? width - mcuX : 8;
+  const uint32_t rows = state.frameHeight - mcuY < 8 ? state.frameHeight - mcuY : 8;
+#if SPLASH_HAVE_SSE2_KERNELS
+  if (UseSse2 && columns == 8 && rows == 8) {
+    StoreGreyBlockSse2(block, topLeft, width);
+    return;
+  }
+#endif
+  for (uint32_t i = 0; i < rows; ++i) {
+    for (uint32_t j = 0; j < columns; ++j) topLeft[i * width + j] = GreyPixel(block.v[i * 8 + j]);
+  }
+}
+
+void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
+                    uint32_t mcuX, uint32_t mcuY) {
+  const JpegDecoderState& state = DecoderState;
+  const McuGeometry mcu = GeometryOf(layout);
+  const uint32_t width = state.frameWidth;
+  uint32_t* topLeft = state.pixels + mcuY * width + mcuX;
+  const uint32_t columns = width - mcuX < mcu.width ? width - mcuX : mcu.width;
+  const uint32_t rows = state.frameHeight - mcuY < mcu.height ? state.frameHeight - mcuY : mcu.height;
+#if SPLASH_HAVE_SSE2_KERNELS
+  if (UseSse2 && columns == mcu.width && rows == mcu.height) {
+    StoreColourMcuSse2(layout, luma, cb, cr, topLeft, width);
+    return;
+  }
+#endif
+  for (uint32_t y = 0; y < rows; ++y) {
+    for (uint32_t x = 0; x < columns; ++x) {
+      const uint32_t chroma = (y >> mcu.chromaShiftY) * 8 + (x >> mcu.chromaShiftX);
+      topLeft[y * width + x] = ColourPixel(LumaAt(luma, x, y), cb.v[chroma], cr.v[chroma]);
+    }
+  }
+}
