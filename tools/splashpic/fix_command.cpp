@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "check_report.h"
+#include "psnr.h"
+#include "splash_decode.h"
 #include "command_line.h"
 #include "file_bytes.h"
 #include "jpeg_encoder.h"
@@ -145,6 +147,18 @@ int RunFix(const std::vector<std::string>& arguments) {
   }
   std::printf("%s: %d x %d, %s, quality %d, %zu bytes: %s. %s\n", out.c_str(), image.width, image.height,
               SamplingName(sampling), quality, jpeg.size(), VerdictText(report.verdict), report.reason.c_str());
+  if (sampling != Sampling::Grey) {
+    // How close the splash comes to the picture the user gave, which chroma
+    // subsampling (the splash does not interpolate chroma) costs most of.
+    const SplashPicture shown = DecodeInFreshProcess(jpeg);
+    if (shown.outcome == SplashOutcome::Picture && shown.hasBuffer) {
+      const double psnr = Psnr(WordsToRgb(shown.width, shown.height, shown.words), image);
+      std::printf("  against %s: PSNR %.2f dB%s\n", in.c_str(), psnr,
+                  psnr < kIntendedPsnr && sampling != Sampling::Yuv444
+                      ? " (--sampling 444 keeps the full colour detail)"
+                      : "");
+    }
+  }
   for (const Finding& finding : report.findings) {
     std::printf("  note: %s %s\n", finding.what.c_str(), finding.effect.c_str());
   }
