@@ -3,8 +3,12 @@
 
 FUZZ_BUILD="${FUZZ_BUILD:-build/fuzz}"
 
-# Every target named in fuzz/targets.txt.
+# Every target named in fuzz/targets.txt (or only those in FUZZ_TARGETS).
 fuzz_targets() {
+  if [ -n "${FUZZ_TARGETS:-}" ]; then
+    echo "$FUZZ_TARGETS"
+    return
+  fi
   grep -v '^[[:space:]]*#' fuzz/targets.txt | awk 'NF { print $1 }'
 }
 
