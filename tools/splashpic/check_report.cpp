@@ -104,6 +104,12 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
   context.screenHeight = options.screenHeight;
   context.scanData = ScanDataOf(bytes, structure);
   report.findings = FindProblems(bytes, structure, reading, context);
+  // The fixes name the file itself where they say IN.
+  for (Finding& finding : report.findings) {
+    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + path.size())) {
+      finding.fix.replace(at + 1, 2, path);
+    }
+  }
   if (bytes.empty() || !structure.startsWithSoi) {
     report.description = bytes.empty() ? "empty file" : "not a JPEG";
     report.verdict = Verdict::WillNotShow;

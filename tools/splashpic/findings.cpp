@@ -195,10 +195,8 @@ class Finder {
     std::set<std::string> reported;
     const bool dhp = HasSegment(s_, 0xDE), dac = HasSegment(s_, 0xCC);
     const std::string unreadable =
-        r_.frameTaken ? "The splash reads only baseline and extended sequential frames (SOF0, SOF1) with Huffman "
-                        "coding; it decodes this picture as if it were one, and it comes out wrong."
-                      : "The splash reads only baseline and extended sequential frames (SOF0, SOF1) with Huffman "
-                        "coding; it finds no frame it can read and shows nothing (an empty 0 x 0 picture).";
+        "The splash reads only baseline and extended sequential frames (SOF0, SOF1) with Huffman coding; it passes "
+        "over this frame and cannot show the picture (at most an empty or a wrong one).";
     const std::string fix = "Save it as a baseline JPEG: `splashpic fix IN mirtova.jpg`.";
     for (const FrameHeader& f : s_.frames) {
       const std::string frame = "The frame (" + MarkerName(f.code) + " at byte " +
@@ -219,8 +217,8 @@ class Finder {
       }
       if (f.precision != 8 && reported.insert("precision").second) {
         Add("precision", frame + "made of " + std::to_string(f.precision) + "-bit samples.",
-            "The splash reads only frames of 8-bit samples; it passes over this frame header and " +
-                std::string(r_.frameTaken ? "decodes the picture with a wrong size." : "shows nothing (an empty 0 x 0 picture)."),
+            "The splash reads only frames of 8-bit samples; it passes over this frame header and cannot show the "
+            "picture (at most an empty or a wrong one).",
             "Save it with 8-bit samples: `splashpic fix IN mirtova.jpg`.");
       }
     }
