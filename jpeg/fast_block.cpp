@@ -35,10 +35,10 @@ int16_t ExactReceiveExtend(FastBitReader& reader, uint16_t bitCount) {
 
 void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const FastHuffmanTable& ac,
                      const WideQuantTable& quant, uint16_t quantSelector, int16_t& dcPredictor,
-                     SampleBytes& samples) {
+                     CoefficientWorkspace& workspace, SampleBytes& samples) {
   JpegDecoderState& state = DecoderState;
   state.endOfData = 0;
-  alignas(32) int16_t coefficients[64] = {};
+  int16_t* coefficients = workspace.v;
 
   // The DC symbol is a bit count; a damaged table can give up to 255, which
   // the exact reader receives.
@@ -64,8 +64,15 @@ void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const Fa
     uint16_t symbol;
     int16_t value;
     if (state.endOfData == 0 && ReadyForStep(reader)) {
-      symbol = FastDecodeHuffman(reader, ac);
-      value = FastReceiveExtend(reader, symbol & 15);
+      const uint32_t entry = ac.withValue[Peek(reader, HUFFMAN_LOOKUP_BITS)];
+      if (entry != 0) {
+        Consume(reader, entry & 0xFF);
+        symbol = static_cast<uint16_t>((entry >> 8) & 0xFF);
+        value = static_cast<int16_t>(entry >> 16);
+      } else {
+        symbol = FastDecodeHuffman(reader, ac);
+        value = FastReceiveExtend(reader, symbol & 15);
+      }
     } else {
       symbol = ExactHuffman(reader, ac);
       value = ExactReceiveExtend(reader, symbol & 15);
@@ -86,5 +93,5 @@ void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const Fa
     }
   }
 
-  FastInverseDct(coefficients, onlyDc, quant, quantSelector, samples);
+  FastInverseDct(workspace, onlyDc, quant, quantSelector, samples);
 }

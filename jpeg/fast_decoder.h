@@ -24,6 +24,10 @@ struct FastHuffmanTable {
   // Indexed by the next HUFFMAN_LOOKUP_BITS bits: symbol << 8 | length of the
   // first match within that many bits, or 0 when none (look further).
   uint16_t lookup[1 << HUFFMAN_LOOKUP_BITS];
+  // The same index, for a symbol taken as an AC run/size: when the code and
+  // the size bits after it both lie within the looked-at bits, the received
+  // and extended value << 16 | symbol << 8 | bits taken; else 0.
+  uint32_t withValue[1 << HUFFMAN_LOOKUP_BITS];
   // The codes that match at each length, ascending, with their symbols:
   // those of length L are at [firstOfLength[L], firstOfLength[L + 1]).
   uint16_t firstOfLength[18];
@@ -87,19 +91,27 @@ void BuildFastTables(FastTables& tables);
 
 // DecodeBlock's equivalent: decodes one block with the given tables and
 // predictor and writes its 64 samples.
+// `coefficients` is the caller's workspace: all zero on entry, and left
+// all zero again (the transform clears what it reads), so that no block pays
+// for clearing all 64.
+struct alignas(32) CoefficientWorkspace {
+  int16_t v[64];
+};
+
 void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const FastHuffmanTable& ac,
                      const WideQuantTable& quant, uint16_t quantSelector, int16_t& dcPredictor,
-                     SampleBytes& samples);
+                     CoefficientWorkspace& coefficients, SampleBytes& samples);
 
 // InverseDct's equivalent on a natural-order coefficient block
 // (fast_idct.cpp); `onlyDc` says that coefficients 1 to 63 are all zero.
-void FastInverseDct(const int16_t (&coefficients)[64], bool onlyDc, const WideQuantTable& quant,
+// It clears the coefficients it has read.
+void FastInverseDct(CoefficientWorkspace& coefficients, bool onlyDc, const WideQuantTable& quant,
                     uint16_t quantSelector, SampleBytes& samples);
 
 // The whole transform with AVX2, 32-bit lanes (fast_idct_avx2.cpp); only
 // when the processor has AVX2.
 bool ProcessorHasAvx2();
-void InverseDctAvx2(const int16_t* coefficients, const int32_t* quant, uint8_t* samples);
+void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
 bool ProcessorHasSse2();
 
 // Which kernels the fast walk uses: SIMD ones where the processor has them

@@ -3,7 +3,7 @@
 // bit-at-a-time decode that uses them.
 #include <algorithm>
 
-#include "fast_decoder.h"
+#include "fast_bits.h"
 
 namespace {
 
@@ -54,6 +54,18 @@ void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
       }
     }
     fast.lookup[prefix] = found;
+
+    uint32_t withValue = 0;
+    const uint32_t codeLength = found & 0xFF;
+    const uint32_t symbol = found >> 8;
+    const uint32_t size = symbol & 15;
+    if (codeLength != 0 && codeLength + size <= HUFFMAN_LOOKUP_BITS) {
+      const uint32_t rest = HUFFMAN_LOOKUP_BITS - codeLength - size;
+      const uint32_t bits = (prefix >> rest) & ((1u << size) - 1);
+      const auto value = static_cast<uint16_t>(size == 0 ? 0 : Extend(bits, size));
+      withValue = uint32_t{value} << 16 | symbol << 8 | (codeLength + size);
+    }
+    fast.withValue[prefix] = withValue;
   }
 }
 

@@ -24,8 +24,9 @@ bool SimdIdctInUse() { return UseAvx2; }
 
 void AllowSimdIdct(bool allow) { UseAvx2 = allow && HaveAvx2; }
 
-void FastInverseDct(const int16_t (&coefficients)[64], bool onlyDc, const WideQuantTable& quant,
+void FastInverseDct(CoefficientWorkspace& workspace, bool onlyDc, const WideQuantTable& quant,
                     uint16_t quantSelector, SampleBytes& samples) {
+  int16_t* coefficients = workspace.v;
   if (onlyDc) {
     // Every column is flat, so every workspace value of column 0 is the low
     // 16 bits of the dequantised DC term and the other columns are 0; every
@@ -33,6 +34,7 @@ void FastInverseDct(const int16_t (&coefficients)[64], bool onlyDc, const WideQu
     const uint32_t product = static_cast<uint32_t>(int32_t{coefficients[0]}) * static_cast<uint32_t>(quant.v[0]);
     const int16_t low = static_cast<int16_t>(static_cast<uint16_t>(product));
     std::memset(samples.v, Descale(low), sizeof samples.v);
+    coefficients[0] = 0;
     return;
   }
   if (UseAvx2) {
@@ -41,6 +43,7 @@ void FastInverseDct(const int16_t (&coefficients)[64], bool onlyDc, const WideQu
   }
   CoefficientBlock block;
   std::memcpy(block.data(), coefficients, sizeof block);
+  std::memset(coefficients, 0, sizeof block);
   SampleBlock wide;
   InverseDct(block, wide, quantSelector);
   for (int i = 0; i < 64; ++i) samples.v[i] = static_cast<uint8_t>(wide[i]);

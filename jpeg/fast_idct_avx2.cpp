@@ -91,7 +91,7 @@ SPLASH_AVX2 inline void Transpose(__m256i (&v)[8]) {
 
 }  // namespace
 
-SPLASH_AVX2 void InverseDctAvx2(const int16_t* coefficients, const int32_t* quant, uint8_t* samples) {
+SPLASH_AVX2 void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples) {
   __m256i v[8];
   // Column pass: row i of coefficients times row i of the table.
   for (int i = 0; i < 8; ++i) {
@@ -99,6 +99,9 @@ SPLASH_AVX2 void InverseDctAvx2(const int16_t* coefficients, const int32_t* quan
         _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + i * 8)));
     v[i] = _mm256_mullo_epi32(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quant + i * 8)));
   }
+  // The caller's workspace goes back all zero.
+  const __m256i zero = _mm256_setzero_si256();
+  for (int i = 0; i < 4; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients + i * 16), zero);
   Butterfly(v);
   // The workspace keeps the low 16 bits, read back signed.
   for (__m256i& row : v) row = _mm256_srai_epi32(_mm256_slli_epi32(row, 16), 16);
@@ -131,7 +134,7 @@ bool ProcessorHasAvx2() {
 
 #else
 
-void InverseDctAvx2(const int16_t*, const int32_t*, uint8_t*) {}
+void InverseDctAvx2(int16_t*, const int32_t*, uint8_t*) {}
 bool ProcessorHasAvx2() { return false; }
 
 #endif

@@ -45,6 +45,7 @@ struct FastWalkState {
   int16_t lumaDcPredictor;
   int16_t cbDcPredictor;
   int16_t crDcPredictor;
+  CoefficientWorkspace coefficients;  // all zero between blocks
   SampleBytes luma[4];
   SampleBytes cb;
   SampleBytes cr;
@@ -101,14 +102,18 @@ void FastWalkImage(McuLayout layout, uint16_t restartIndicator) {
   // The comparisons are on full 32-bit positions, as in the reference walk.
   do {
     if (layout == McuLayout::SingleComponent) {
-      FastDecodeBlock(reader, lumaDc, lumaAc, lumaQuant, lumaQuantSelector, walk.lumaDcPredictor, walk.luma[0]);
+      FastDecodeBlock(reader, lumaDc, lumaAc, lumaQuant, lumaQuantSelector, walk.lumaDcPredictor, walk.coefficients,
+                      walk.luma[0]);
       StoreGreyBlock(walk.luma[0], walk.mcuX, walk.mcuY);
     } else {
       for (int n = 0; n < lumaCount; ++n) {
-        FastDecodeBlock(reader, lumaDc, lumaAc, lumaQuant, lumaQuantSelector, walk.lumaDcPredictor, walk.luma[n]);
+        FastDecodeBlock(reader, lumaDc, lumaAc, lumaQuant, lumaQuantSelector, walk.lumaDcPredictor,
+                        walk.coefficients, walk.luma[n]);
       }
-      FastDecodeBlock(reader, chromaDc, chromaAc, chromaQuant, chromaQuantSelector, walk.cbDcPredictor, walk.cb);
-      FastDecodeBlock(reader, chromaDc, chromaAc, chromaQuant, chromaQuantSelector, walk.crDcPredictor, walk.cr);
+      FastDecodeBlock(reader, chromaDc, chromaAc, chromaQuant, chromaQuantSelector, walk.cbDcPredictor,
+                      walk.coefficients, walk.cb);
+      FastDecodeBlock(reader, chromaDc, chromaAc, chromaQuant, chromaQuantSelector, walk.crDcPredictor,
+                      walk.coefficients, walk.cr);
       StoreColourMcu(layout, walk.luma, walk.cb, walk.cr, walk.mcuX, walk.mcuY);
     }
     walk.mcuX += mcu.width;
