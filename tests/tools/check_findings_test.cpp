@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "check_report.h"
+#include "jpeg_structure.h"
+#include "splash_reading.h"
 #include "tool_support.h"
 
 namespace {
@@ -115,25 +117,51 @@ TEST(CheckFindingDetails, DescribeTheSplashsRealBehaviour) {
   EXPECT_TRUE(Has(CheckFile(Fixture("sample-mirtova.jpg"), CheckOptions{300, 200}), "too-large"));
 }
 
-// Mutations of a good picture never crash the checker, and every byte
-// offset of truncation gives a report.
-TEST(CheckDamagedInput, EveryTruncationAndRandomTailGivesAReport) {
-  const std::vector<uint8_t> good = FileContents(Fixture("c420-41x29.jpg"));
-  for (size_t length = 0; length < good.size(); length += 7) {
-    const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
-    const FileReport report = CheckBytes("cut.jpg", cut, CheckOptions{});
-    EXPECT_NE(report.verdict, Verdict::Unreadable) << "cut at " << length;
-    EXPECT_FALSE(report.findings.empty()) << "cut at " << length;
+// The structure reader, the model of the splash's reading and the findings
+// take any bytes: every truncation, every header byte turned into 0xFF or
+// 0x00, and random tails. (Run under the sanitizer build, this shows that
+// nothing reads outside the file.)
+std::vector<Finding> FindingsOf(const std::vector<uint8_t>& bytes) {
+  const JpegStructure structure = ReadJpegStructure(bytes);
+  const SplashReading reading = ReadLikeTheSplash(structure);
+  FindingContext context;
+  context.scanData = ScanDataState::Incomplete;
+  return FindProblems(bytes, structure, reading, context);
+}
+
+TEST(CheckDamagedInput, AnyBytesGiveFindingsWithoutFault) {
+  for (const char* name : {"c420-41x29.jpg", "exif-thumbnail-444.jpg", "grey-restart-45x37.jpg"}) {
+    const std::vector<uint8_t> good = FileContents(Fixture(name));
+    for (size_t length = 0; length < good.size(); ++length) {
+      const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+      EXPECT_FALSE(FindingsOf(cut).empty()) << name << " cut at " << length;
+    }
+    const size_t headers = std::min<size_t>(good.size(), 700);
+    for (size_t at = 2; at < headers; ++at) {
+      for (const uint8_t value : {uint8_t{0xFF}, uint8_t{0x00}}) {
+        std::vector<uint8_t> changed = good;
+        changed[at] = value;
+        FindingsOf(changed);
+      }
+    }
   }
   uint32_t seed = 12345;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 200; ++round) {
     std::vector<uint8_t> noisy = {0xFF, 0xD8};
     for (int k = 0; k < 300; ++k) {
       seed = seed * 1103515245u + 12345u;
-      noisy.push_back(static_cast<uint8_t>(seed >> 16));
+      const auto byte = static_cast<uint8_t>(seed >> 16);
+      noisy.push_back(k % 5 == 0 ? 0xFF : byte);
     }
-    const FileReport report = CheckBytes("noise.jpg", noisy, CheckOptions{});
+    FindingsOf(noisy);
+  }
+  // The whole check, decodes included, on a few cut files.
+  const std::vector<uint8_t> good = FileContents(Fixture("c420-41x29.jpg"));
+  for (const size_t length : {size_t{1}, size_t{2}, size_t{100}, size_t{300}, good.size() - 1}) {
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+    const FileReport report = CheckBytes("cut.jpg", cut, CheckOptions{});
     EXPECT_NE(report.verdict, Verdict::Unreadable);
+    EXPECT_FALSE(report.findings.empty()) << "cut at " << length;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "jpeg_structure.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -74,6 +75,9 @@ class Reader {
     const uint16_t length = Word(code + 1);
     segment.end = code + 1 + length;
     if (length < 2 || segment.end > bytes_.size()) {
+      // Kept, cut to the file, so that what the splash does with its bytes
+      // can still be told.
+      segment.end = std::min(segment.end, bytes_.size());
       out_.segments.push_back(segment);
       if (length < 2) {
         Damaged("its length field is below 2");
