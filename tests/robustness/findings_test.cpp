@@ -1,6 +1,7 @@
-// Every input a fuzzer ever found (tests/robustness/findings/) replayed
-// through the checked decode, from a fresh state record and after each of a
-// few real pictures, under the fuzz targets' heap ceiling.
+// Every input a fuzzer ever found (tests/robustness/findings/) replayed as
+// the fuzz targets run it, under their heap ceiling: through the checked
+// decode, from a fresh state record and after each of a few real pictures,
+// and through the splash path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "decode_checks.h"
 #include "native/stand_in.h"
 #include "picture_bytes.h"
+#include "splash_checks.h"
 
 namespace {
 
@@ -41,6 +43,13 @@ TEST(FindingsTest, EveryFindingDecodesWithinItsPromises) {
     }
   }
   standin::ResetAllocationFaults();
+}
+
+TEST(FindingsTest, EveryFindingRunsThroughTheSplashLeavingNothingBehind) {
+  for (const auto& path : Findings()) {
+    const Bytes input = ReadFile(path.string());
+    EXPECT_EQ(CheckedSplash(input.data(), input.size(), FUZZ_CEILING), "") << path.filename();
+  }
 }
 
 }  // namespace
