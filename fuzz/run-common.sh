@@ -47,6 +47,6 @@ fuzz_seed_corpus() {
 
 # fuzz_findings DIR: the artifacts libFuzzer left in DIR.
 fuzz_findings() {
-  find "$1" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \) \
+  find "$1" -maxdepth 1 -type f \( -name '*crash-*' -o -name '*timeout-*' -o -name '*oom-*' -o -name '*leak-*' \) \
     2>/dev/null | sort
 }
