@@ -8,13 +8,17 @@
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+    if (run.error_occurred) continue;
+    // With repetitions the median stands for the picture; without, the run.
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.run_type != Run::RT_Iteration && !median) continue;
     const std::string name = run.benchmark_name();
     const size_t slash = name.find('/');
     if (slash == std::string::npos) continue;
     const std::string decoder = name.substr(0, slash);
     std::string picture = name.substr(slash + 1);
     picture = picture.substr(0, picture.find('/'));  // drop "/min_time:..." and the like
+    picture = picture.substr(0, picture.find('_'));  // drop "_median" and the like
     auto found = run.counters.find("MP/s");
     if (found == run.counters.end()) continue;
     if (std::find(pictures_.begin(), pictures_.end(), picture) == pictures_.end()) pictures_.push_back(picture);
@@ -25,7 +29,7 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
 void SummaryReporter::Finalize() {
   ConsoleReporter::Finalize();
   const Decoder columns[] = {Decoder::Ours, Decoder::Reference, Decoder::Turbo, Decoder::TurboFast, Decoder::Stb};
-  std::printf("\nMegapixels per second (one pinned core) and ratios of ours to the peers\n\n");
+  std::printf("\nMegapixels per second (one pinned core; the median when repeated) and ratios of ours to the peers\n\n");
   std::printf("| picture |");
   for (Decoder d : columns) std::printf(" %s |", DecoderName(d));
   std::printf(" ours / turbo | ours / turbo-fast | ours / stb |\n|---|");

@@ -58,7 +58,7 @@ void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const Fa
     coefficients[0] = dcPredictor;
   }
 
-  bool onlyDc = true;
+  uint64_t stored = 0;  // bit n: a coefficient was stored at natural index n
   int k = 1;
   while (k < 64) {
     uint16_t symbol;
@@ -83,8 +83,9 @@ void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const Fa
     if ((runSize & 15) != 0) {
       k += run;
       if (k >= 64) break;
-      coefficients[ZigzagNatural[k]] = value;
-      onlyDc &= k == 0;  // the no-match symbol can store at position 0
+      const uint32_t natural = ZigzagNatural[k];
+      coefficients[natural] = value;
+      stored |= uint64_t{1} << natural;
       k += 1;
     } else if (run == 15) {
       k += 16;
@@ -93,5 +94,5 @@ void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const Fa
     }
   }
 
-  FastInverseDct(workspace, onlyDc, quant, quantSelector, samples);
+  FastInverseDct(workspace, stored, quant, quantSelector, samples);
 }

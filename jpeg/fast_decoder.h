@@ -103,9 +103,10 @@ void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const Fa
                      CoefficientWorkspace& coefficients, SampleBytes& samples);
 
 // InverseDct's equivalent on a natural-order coefficient block
-// (fast_idct.cpp); `onlyDc` says that coefficients 1 to 63 are all zero.
+// (fast_idct.cpp). Bit n of `acStored` is set when an AC run/size symbol
+// stored a coefficient at natural index n; every other AC coefficient is 0.
 // It clears the coefficients it has read.
-void FastInverseDct(CoefficientWorkspace& coefficients, bool onlyDc, const WideQuantTable& quant,
+void FastInverseDct(CoefficientWorkspace& coefficients, uint64_t acStored, const WideQuantTable& quant,
                     uint16_t quantSelector, SampleBytes& samples);
 
 // The whole transform with AVX2, 32-bit lanes (fast_idct_avx2.cpp); only
@@ -125,5 +126,9 @@ bool SimdStoresInUse();
 // Pixel stores (fast_store.cpp): one MCU's samples to the pixel buffer, the
 // right and bottom edges clipped.
 void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY);
+// The 2x1 and 2x2 layouts' store of an MCU inside the picture, with AVX2
+// (fast_store_avx2.cpp); only when the processor has AVX2.
+void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
+                            bool twoRowsPerChromaRow, uint32_t* topLeft, uint32_t stride);
 void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                     uint32_t mcuX, uint32_t mcuY);

@@ -1,8 +1,8 @@
 // Storing one MCU's samples into the pixel buffer for the fast walk: the
 // same words at the same places as the reference walk's PutPixel calls. An
 // MCU that lies wholly inside the picture is stored row by row without
-// per-pixel tests, eight pixels at a time with SSE2 where the processor has
-// it; an MCU on the right or bottom edge goes pixel by pixel with the
+// per-pixel tests, eight pixels at a time with SSE2 (sixteen with AVX2) where
+// the processor has it; an MCU on the right or bottom edge goes pixel by pixel with the
 // clipping tests.
 //
 // The colour conversion is YCbCrToRgb's: with samples 0..255 every product
@@ -66,6 +66,8 @@ inline uint8_t LumaAt(const SampleBytes* luma, uint32_t x, uint32_t y) {
 
 #if SPLASH_HAVE_SSE2_KERNELS
 bool UseSse2 = ProcessorHasSse2();
+const bool HaveAvx2 = ProcessorHasAvx2();
+bool UseAvx2 = HaveAvx2;
 
 // The chroma terms of YCbCrToRgb for eight chroma samples, 16 bits each.
 struct ChromaTerms {
@@ -149,7 +151,10 @@ bool ProcessorHasSse2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("sse2");
 }
-void AllowSimdStores(bool allow) { UseSse2 = allow && ProcessorHasSse2(); }
+void AllowSimdStores(bool allow) {
+  UseSse2 = allow && ProcessorHasSse2();
+  UseAvx2 = allow && HaveAvx2;
+}
 bool SimdStoresInUse() { return UseSse2; }
 #else
 bool ProcessorHasSse2() { return false; }
@@ -183,6 +188,10 @@ void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes
   const uint32_t columns = width - mcuX < mcu.width ? width - mcuX : mcu.width;
   const uint32_t rows = state.frameHeight - mcuY < mcu.height ? state.frameHeight - mcuY : mcu.height;
 #if SPLASH_HAVE_SSE2_KERNELS
+  if (UseAvx2 && mcu.width == 16 && columns == mcu.width && rows == mcu.height) {
+    StoreWideColourMcuAvx2(luma, cb, cr, mcu.chromaShiftY != 0, topLeft, width);
+    return;
+  }
   if (UseSse2 && columns == mcu.width && rows == mcu.height) {
     StoreColourMcuSse2(layout, luma, cb, cr, topLeft, width);
     return;
