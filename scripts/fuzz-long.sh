@@ -23,6 +23,7 @@ per_target=$(( workers / ${#targets[@]} ))
 findings="$root/$FUZZ_BUILD/findings/long"
 mkdir -p "$findings"
 
+started=$SECONDS
 pids=()
 for target in "${targets[@]}"; do
   corpus="$root/$FUZZ_BUILD/corpus/$target"
@@ -38,13 +39,15 @@ for target in "${targets[@]}"; do
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
+# The time the run really took: shorter than asked when it was interrupted.
+elapsed=$((SECONDS - started))
 
 status=0
 for target in "${targets[@]}"; do
   logs="$root/$FUZZ_BUILD/logs/$target"
   execs=$(cat "$logs"/fuzz-*.log 2>/dev/null | awk '/^stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')
-  cpu_hours=$(awk -v s="$seconds" -v w="$per_target" 'BEGIN { printf "%.2f", s * w / 3600 }')
-  rate=$(awk -v n="$execs" -v s="$seconds" -v w="$per_target" 'BEGIN { printf "%.0f", n / (s * w) }')
+  cpu_hours=$(awk -v s="$elapsed" -v w="$per_target" 'BEGIN { printf "%.2f", s * w / 3600 }')
+  rate=$(awk -v n="$execs" -v s="$elapsed" -v w="$per_target" 'BEGIN { printf "%.0f", n / (s > 0 ? s * w : 1) }')
   corpus_size=$(find "$root/$FUZZ_BUILD/corpus/$target" -type f | wc -l)
   found="$(fuzz_findings "$findings" | grep "/$target-" || true)"
   line="$(date -u +%Y-%m-%dT%H:%MZ) $target: $execs execs, $cpu_hours CPU-hours, $rate exec/s per worker,"
