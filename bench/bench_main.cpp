@@ -144,11 +144,14 @@ int main(int argc, char** argv) {
   }
 
   std::set<std::string> sizesWithFloor;
+  std::vector<std::string> rows;
   for (const Picture& picture : pictures) {
     const std::string size = std::to_string(picture.width) + "x" + std::to_string(picture.height);
     if (sizesWithFloor.insert(size).second) {
+      rows.push_back(size);
       benchmark::RegisterBenchmark(("floor/" + size).c_str(), RunDecodes, Decoder::Floor, &picture);
     }
+    rows.push_back(picture.name);
     for (Decoder d : {Decoder::Ours, Decoder::Reference, Decoder::Turbo, Decoder::TurboFast, Decoder::Stb}) {
       if (d == Decoder::Reference && !withReference) continue;
       benchmark::RegisterBenchmark((std::string(DecoderName(d)) + "/" + picture.name).c_str(), RunDecodes, d,
@@ -159,7 +162,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  SummaryReporter reporter;
+  SummaryReporter reporter(std::move(rows));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (withPeakMemory) PrintPeakMemory(pictures);

@@ -1,6 +1,5 @@
 #include "summary_reporter.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "decoders.h"
@@ -21,7 +20,6 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     picture = picture.substr(0, picture.find('_'));  // drop "_median" and the like
     auto found = run.counters.find("MP/s");
     if (found == run.counters.end()) continue;
-    if (std::find(pictures_.begin(), pictures_.end(), picture) == pictures_.end()) pictures_.push_back(picture);
     megapixelsPerSecond_[picture][decoder] = found->second.value;
   }
 }
@@ -39,7 +37,8 @@ void SummaryReporter::Finalize() {
     auto found = row.find(decoder);
     return found == row.end() ? 0.0 : found->second;
   };
-  for (const std::string& picture : pictures_) {
+  for (const std::string& picture : rows_) {
+    if (megapixelsPerSecond_.count(picture) == 0) continue;
     const auto& row = megapixelsPerSecond_[picture];
     std::printf("| %s |", picture.c_str());
     if (row.count(DecoderName(Decoder::Floor))) {

@@ -11,11 +11,14 @@
 
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  // `rows`: the summary's rows in order (picture names and picture sizes,
+  // the latter for the floor), whatever order the runs come in.
+  explicit SummaryReporter(std::vector<std::string> rows) : rows_(std::move(rows)) {}
   // Benchmarks are named "<decoder>/<picture>".
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
  private:
-  std::vector<std::string> pictures_;  // in the order they ran
+  std::vector<std::string> rows_;
   std::map<std::string, std::map<std::string, double>> megapixelsPerSecond_;  // picture -> decoder -> MP/s
 };
