@@ -69,6 +69,15 @@ TEST_F(HeapCeilingTest, ADecodeWhoseBufferTheCeilingRefusesHasNoPicture) {
   }
 }
 
+TEST_F(HeapCeilingTest, TheCheckedDecodeCallsAFailureTheCeilingDoesNotExplainAFinding) {
+  // The fuzz targets rely on this: a picture the heap would hold must decode.
+  const Bytes input = SOI + FlatDqt(0, 1) + DcOnlyTables(false) + Sof0(64, 64, GREY_FRAME) + Sos(GREY_SCAN);
+  standin::FailAllocations(1);
+  const CheckedDecodeResult decoded = CheckedDecode(input.data(), static_cast<uint32_t>(input.size()), 16384);
+  EXPECT_EQ(decoded.result, 0);
+  EXPECT_EQ(decoded.failure, "result 0 for a JPEG whose buffer the heap would give");
+}
+
 TEST_F(HeapCeilingTest, AFrameNearTheLargestDecodesAtOnceUnderA32BitCeiling) {
   // 16383 x 16383 x 4 bytes fits in 32 bits but not in a 32-bit process:
   // with the ceiling the allocation fails at once, instead of the native
