@@ -1,11 +1,20 @@
 #include "decode_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include "blocks.h"
 #include "jpeg_decoder.h"
+#include "same_decode.h"
 
 void ResetDecoderState() { DecoderState = JpegDecoderState{}; }
 
 DecodedPicture Decode(const Bytes& input) {
+  // Every picture a test decodes is also decoded by the exact reference walk
+  // from the same state, and must leave exactly the same behind.
+  const JpegDecoderState before = DecoderState;
+  EXPECT_EQ(CompareWalks(before, input), "") << "the fast and the reference decoder differ";
+  DecoderState = before;
+
   DecodedPicture out;
   uint32_t* pixels = nullptr;
   out.result = DecodeJpeg(input.data(), static_cast<uint32_t>(input.size()), &pixels, &out.width, &out.height,

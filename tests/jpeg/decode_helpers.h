@@ -23,7 +23,8 @@ struct DecodedPicture {
 // The record as a fresh process has it.
 void ResetDecoderState();
 
-// Decodes with whatever state the previous decode left.
+// Decodes with whatever state the previous decode left, with DecodeJpeg;
+// checks on the way that the reference decoder gives the same.
 DecodedPicture Decode(const Bytes& input);
 
 // Decodes from a fresh state record.
