@@ -1,7 +1,6 @@
 // Stand-in for the kernel's local heap: fixed blocks over the C heap, with the
 // bookkeeping tests need (live count, injected failures, a ceiling).
 #include <cstdlib>
-#include <cstring>
 #include <unordered_map>
 
 #include "stand_in.h"
@@ -40,9 +39,11 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
   if (InjectedFailure()) return nullptr;
   if (heap.ceiling != 0 && (bytes > heap.ceiling || heap.liveBytes > heap.ceiling - bytes)) return nullptr;
   // A zero-byte request still yields a distinct block, as the platform's does.
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  // A zeroed block comes from calloc, which, like the platform's heap, takes
+  // large blocks as fresh zero pages instead of clearing them byte by byte.
+  const std::size_t size = bytes == 0 ? 1 : bytes;
+  void* block = (flags & LMEM_ZEROINIT) ? std::calloc(1, size) : std::malloc(size);
   if (block == nullptr) return nullptr;
-  if (flags & LMEM_ZEROINIT) std::memset(block, 0, bytes);
   heap.liveBlocks.emplace(block, bytes);
   heap.liveBytes += bytes;
   return block;
