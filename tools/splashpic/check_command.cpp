@@ -29,25 +29,12 @@ int RunCheck(const std::vector<std::string>& arguments) {
   bool json = false;
   CheckOptions options;
   std::vector<std::string> files;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (IsHelpOption(a)) {
-      std::printf("%s\n%s", kUsage, kHelp);
-      return kExitOk;
-    }
-    if (a == "--json") {
-      json = true;
-    } else if (a == "--screen") {
-      if (i + 1 >= arguments.size() || !ParseSize(arguments[++i], options.screenWidth, options.screenHeight)) {
-        return UsageError("check", "--screen needs a size such as 1024x768", kUsage);
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError("check", "unknown option " + a, kUsage);
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.empty()) return UsageError("check", "needs at least one picture", kUsage);
+  CommandLine line("check", kUsage, kHelp);
+  line.Flag("--json", json);
+  line.Value("--screen", "needs a size such as 1024x768",
+             [&](const std::string& v) { return ParseSize(v, options.screenWidth, options.screenHeight); });
+  if (const int exit = line.Parse(arguments, files); exit != kGoOn) return exit;
+  if (files.empty()) return line.Error("needs at least one picture");
   std::vector<FileReport> reports;
   for (const std::string& file : files) {
     reports.push_back(CheckFile(file, options));

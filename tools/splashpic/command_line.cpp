@@ -35,3 +35,29 @@ int UsageError(const char* command, const std::string& problem, const char* usag
                command);
   return kExitUsage;
 }
+
+int CommandLine::Parse(const std::vector<std::string>& arguments, std::vector<std::string>& files) const {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (IsHelpOption(a)) {
+      std::printf("%s\n%s", usage_, help_);
+      return kExitOk;
+    }
+    bool known = false;
+    for (const FlagOption& flag : flags_) {
+      if (a == flag.name) {
+        *flag.set = true;
+        known = true;
+      }
+    }
+    for (const ValueOption& option : values_) {
+      if (a != option.name) continue;
+      if (i + 1 >= arguments.size() || !option.parse(arguments[++i])) return Error(a + " " + option.problem);
+      known = true;
+    }
+    if (known) continue;
+    if (a.size() > 1 && a[0] == '-') return Error("unknown option " + a);
+    files.push_back(a);
+  }
+  return kGoOn;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,47 @@ void ReportProblem(const std::string& file, const std::string& problem);
 
 // "splashpic CMD: problem" and the usage line on stderr; returns kExitUsage.
 int UsageError(const char* command, const std::string& problem, const char* usage);
+
+// The options of one command: flags, options that take a value, and the
+// file names left over. --help (or -h) prints the command's usage and help.
+class CommandLine {
+ public:
+  CommandLine(const char* command, const char* usage, const char* help)
+      : command_(command), usage_(usage), help_(help) {}
+
+  void Flag(const std::string& name, bool& set) { flags_.push_back({name, &set}); }
+
+  // `parse` takes the value and returns false when it is not valid, and then
+  // `problem` is reported (after the option's name).
+  void Value(const std::string& name, const std::string& problem, std::function<bool(const std::string&)> parse) {
+    values_.push_back({name, problem, std::move(parse)});
+  }
+
+  // Fills `files`. Returns -1 when the command should go on, otherwise the
+  // exit code it should end with (help printed, or a usage error reported).
+  int Parse(const std::vector<std::string>& arguments, std::vector<std::string>& files) const;
+
+  int Error(const std::string& problem) const { return UsageError(command_, problem, usage_); }
+
+ private:
+  struct FlagOption {
+    std::string name;
+    bool* set;
+  };
+  struct ValueOption {
+    std::string name;
+    std::string problem;
+    std::function<bool(const std::string&)> parse;
+  };
+
+  const char* command_;
+  const char* usage_;
+  const char* help_;
+  std::vector<FlagOption> flags_;
+  std::vector<ValueOption> values_;
+};
+
+constexpr int kGoOn = -1;
 
 // The commands, each given the arguments after its name.
 int RunDecode(const std::vector<std::string>& arguments);

@@ -161,40 +161,23 @@ int RunDecode(const std::vector<std::string>& arguments) {
   bool asShown = false, chain = false;
   int32_t border = 1, screenWidth = 0, screenHeight = 0;
   std::vector<std::string> files;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (IsHelpOption(a)) {
-      std::printf("%s\n%s", kUsage, kHelp);
-      return kExitOk;
-    }
-    if (a == "--as-shown") {
-      asShown = true;
-    } else if (a == "--chain") {
-      chain = true;
-    } else if (a == "--border") {
-      if (i + 1 >= arguments.size() || !ParseNumber(arguments[++i], 0, 1000, border)) {
-        return UsageError("decode", "--border needs a number of pixels", kUsage);
-      }
-    } else if (a == "--screen") {
-      if (i + 1 >= arguments.size() || !ParseSize(arguments[++i], screenWidth, screenHeight)) {
-        return UsageError("decode", "--screen needs a size such as 1024x768", kUsage);
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError("decode", "unknown option " + a, kUsage);
-    } else {
-      files.push_back(a);
-    }
-  }
+  CommandLine line("decode", kUsage, kHelp);
+  line.Flag("--as-shown", asShown);
+  line.Flag("--chain", chain);
+  line.Value("--border", "needs a number of pixels", [&](const std::string& v) { return ParseNumber(v, 0, 1000, border); });
+  line.Value("--screen", "needs a size such as 1024x768",
+             [&](const std::string& v) { return ParseSize(v, screenWidth, screenHeight); });
+  if (const int exit = line.Parse(arguments, files); exit != kGoOn) return exit;
   if (chain) {
-    if (asShown) return UsageError("decode", "--chain writes whole pictures; it does not take --as-shown", kUsage);
-    if (files.size() < 2) return UsageError("decode", "--chain needs at least one picture and an output folder", kUsage);
+    if (asShown) return line.Error("--chain writes whole pictures; it does not take --as-shown");
+    if (files.size() < 2) return line.Error("--chain needs at least one picture and an output folder");
     const std::string directory = files.back();
     files.pop_back();
     return DecodeChain(files, directory);
   }
-  if (files.size() != 2) return UsageError("decode", "needs an input picture and an output file", kUsage);
+  if (files.size() != 2) return line.Error("needs an input picture and an output file");
   if (!EndsWith(files[1], ".pam") && !EndsWith(files[1], ".png")) {
-    return UsageError("decode", "the output file must end in .pam or .png: " + files[1], kUsage);
+    return line.Error("the output file must end in .pam or .png: " + files[1]);
   }
   return DecodeOne(files[0], files[1], asShown, border, screenWidth, screenHeight);
 }

@@ -85,31 +85,14 @@ int RunFix(const std::vector<std::string>& arguments) {
   Sampling sampling = Sampling::Yuv420;
   int32_t quality = 90, maxWidth = 0, maxHeight = 0;
   std::vector<std::string> files;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (IsHelpOption(a)) {
-      std::printf("%s\n%s", kUsage, kHelp);
-      return kExitOk;
-    }
-    if (a == "--sampling") {
-      if (i + 1 >= arguments.size() || !ParseSampling(arguments[++i], sampling)) {
-        return UsageError("fix", "--sampling takes 444, 422, 420 or gray", kUsage);
-      }
-    } else if (a == "--quality") {
-      if (i + 1 >= arguments.size() || !ParseNumber(arguments[++i], 1, 100, quality)) {
-        return UsageError("fix", "--quality takes a number from 1 to 100", kUsage);
-      }
-    } else if (a == "--max-size") {
-      if (i + 1 >= arguments.size() || !ParseSize(arguments[++i], maxWidth, maxHeight)) {
-        return UsageError("fix", "--max-size needs a size such as 1024x768", kUsage);
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError("fix", "unknown option " + a, kUsage);
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.size() != 2) return UsageError("fix", "needs an input picture and an output file", kUsage);
+  CommandLine line("fix", kUsage, kHelp);
+  line.Value("--sampling", "takes 444, 422, 420 or gray", [&](const std::string& v) { return ParseSampling(v, sampling); });
+  line.Value("--quality", "takes a number from 1 to 100",
+             [&](const std::string& v) { return ParseNumber(v, 1, 100, quality); });
+  line.Value("--max-size", "needs a size such as 1024x768",
+             [&](const std::string& v) { return ParseSize(v, maxWidth, maxHeight); });
+  if (const int exit = line.Parse(arguments, files); exit != kGoOn) return exit;
+  if (files.size() != 2) return line.Error("needs an input picture and an output file");
   const std::string& in = files[0];
   const std::string& out = files[1];
   RgbImage image;
