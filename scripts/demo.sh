@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages cmake ninja-build python3 libjpeg-turbo-progs "${WINDOWS_PACKAGES[@]}"
+ensure_packages cmake ninja-build "${WINDOWS_PACKAGES[@]}"
 . scripts/wine-session.sh
 
 build=${SPLASH_DEMO_BUILD:-build/demo}
@@ -24,9 +24,10 @@ build=$(cd "$build" && pwd)
 game="$build/game"
 mkdir -p "$game"
 cp "$build/bin/splash.dll" "$build/bin/splashhost.exe" "$game/"
-python3 scripts/synth_picture.py 480 320 "$build/sample.ppm"
-cjpeg -quality 90 "$build/sample.ppm" >"$game/mirtova.jpg"
-echo "Demo folder: $game (splashhost.exe, splash.dll, mirtova.jpg 480x320)"
+# Our sample picture (made by tests/fixtures/make-fixtures.sh), which the
+# tests hold to `splashpic check`.
+cp tests/fixtures/sample-mirtova.jpg "$game/mirtova.jpg"
+echo "Demo folder: $game (splashhost.exe, splash.dll, mirtova.jpg 320x240)"
 
 cleanup() {
   stop_wine
