@@ -23,6 +23,11 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
   return __builtin_bswap64(value);
 }
 
+// The byte-at-a-time end of Refill (fast_bits.cpp): the last bytes ahead of
+// a 0xFF, and the stuffed pairs it meets. By value, so that a reader held in
+// registers stays there on the common path.
+FastBitReader RefillNearMarker(FastBitReader reader);
+
 // Takes in bytes up to the region's end while fewer than 57 bits are held.
 inline void Refill(FastBitReader& reader) {
   if (reader.count > 56) return;
@@ -35,10 +40,7 @@ inline void Refill(FastBitReader& reader) {
     reader.count += taken * 8;
     return;
   }
-  while (reader.count <= 56 && reader.next < reader.safeEnd) {
-    reader.bits |= uint64_t{reader.input[reader.next++]} << (56 - reader.count);
-    reader.count += 8;
-  }
+  reader = RefillNearMarker(reader);
 }
 
 // Whether the next step may run on the fast reader.

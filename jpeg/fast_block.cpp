@@ -39,52 +39,68 @@ void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const Fa
   JpegDecoderState& state = DecoderState;
   state.endOfData = 0;
   int16_t* coefficients = workspace.v;
+  // A copy whose address never leaves this function, so that it lives in
+  // registers; the caller's reader is brought up to date around every exact
+  // step and at the end.
+  FastBitReader r = reader;
 
   // The DC symbol is a bit count; a damaged table can give up to 255, which
   // the exact reader receives.
   uint16_t dcSymbol;
   int16_t difference = 0;
-  if (ReadyForStep(reader)) {
-    dcSymbol = FastDecodeHuffman(reader, dc);
+  if (ReadyForStep(r)) {
+    dcSymbol = FastDecodeHuffman(r, dc);
     if (dcSymbol != NO_MATCH) {
-      difference = dcSymbol <= 16 ? FastReceiveExtend(reader, dcSymbol) : ExactReceiveExtend(reader, dcSymbol);
+      if (dcSymbol <= 16) {
+        difference = FastReceiveExtend(r, dcSymbol);
+      } else {
+        reader = r;
+        difference = ExactReceiveExtend(reader, dcSymbol);
+        r = reader;
+      }
     }
   } else {
+    reader = r;
     dcSymbol = ExactHuffman(reader, dc);
     if (dcSymbol != NO_MATCH) difference = ExactReceiveExtend(reader, dcSymbol);
+    r = reader;
   }
   if (dcSymbol != NO_MATCH) {
     dcPredictor = static_cast<int16_t>(dcPredictor + difference);
     coefficients[0] = dcPredictor;
   }
+  // Once endOfData is set every step of the block runs on the exact reader.
+  bool exactOnly = state.endOfData != 0;
 
   uint64_t stored = 0;  // bit n: a coefficient was stored at natural index n
   int k = 1;
   while (k < 64) {
-    uint16_t symbol;
-    int16_t value;
-    if (state.endOfData == 0 && ReadyForStep(reader)) {
-      const uint32_t entry = ac.withValue[Peek(reader, HUFFMAN_LOOKUP_BITS)];
+    uint32_t symbol;
+    int32_t value;
+    if (!exactOnly && ReadyForStep(r)) {
+      const uint32_t entry = ac.withValue[Peek(r, HUFFMAN_LOOKUP_BITS)];
       if (entry != 0) {
-        Consume(reader, entry & 0xFF);
-        symbol = static_cast<uint16_t>((entry >> 8) & 0xFF);
+        Consume(r, entry & 0xFF);
+        symbol = (entry >> 8) & 0xFF;
         value = static_cast<int16_t>(entry >> 16);
       } else {
-        symbol = FastDecodeHuffman(reader, ac);
-        value = FastReceiveExtend(reader, symbol & 15);
+        symbol = FastDecodeHuffman(r, ac);
+        value = FastReceiveExtend(r, symbol & 15);
       }
     } else {
+      reader = r;
       symbol = ExactHuffman(reader, ac);
       value = ExactReceiveExtend(reader, symbol & 15);
+      r = reader;
+      exactOnly = state.endOfData != 0;
     }
     // Taken as signed: the no-match symbol 0xFFFF has size 15 and run -1.
-    const auto runSize = static_cast<int16_t>(symbol);
-    const int run = runSize >> 4;
-    if ((runSize & 15) != 0) {
+    const int run = static_cast<int16_t>(symbol) >> 4;
+    if ((symbol & 15) != 0) {
       k += run;
       if (k >= 64) break;
       const uint32_t natural = ZigzagNatural[k];
-      coefficients[natural] = value;
+      coefficients[natural] = static_cast<int16_t>(value);
       stored |= uint64_t{1} << natural;
       k += 1;
     } else if (run == 15) {
@@ -93,6 +109,7 @@ void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const Fa
       break;
     }
   }
+  reader = r;
 
   FastInverseDct(workspace, stored, quant, quantSelector, samples);
 }

@@ -49,17 +49,22 @@ uint16_t DecodeHuffmanExact(const FastHuffmanTable& fast);
 // The multi-byte bit reader (fast_bits.h holds its inline steps).
 
 // Holds the bits the exact reader would deliver next: the unread bits of
-// currentByte, then the bytes from the cursor on. It only ever takes in
-// bytes ahead of the next 0xFF (safeEnd), so that everything the exact
-// reader does differently around a 0xFF - stuffing, markers, EOI, the
-// restart look-ahead - can only happen once the fast reader has handed back
-// to it.
+// currentByte, then the data bytes from the cursor on. It takes in bytes up
+// to the next 0xFF (safeEnd) freely; a 0xFF followed by 0x00 it takes in as
+// the exact reader does - the 0xFF as data, the 0x00 dropped - and reads on.
+// Any other 0xFF ends the region: everything the exact reader does
+// differently there (markers, EOI, the restart look-ahead, the end of the
+// input) can only happen once the fast reader has handed back to it. So a
+// whole byte it holds is 0xFF only where it stood for a stuffed pair, which
+// is how the hand-back finds the cursor.
 struct FastBitReader {
-  uint64_t bits;      // next bit at the top; below `count` only zeros or later input bytes
-  uint32_t count;     // how many of the top bits are valid
-  uint32_t next;      // index of the next input byte to take in
-  uint32_t safeEnd;   // index of the first 0xFF at or after the region's start, or inputLength
+  uint64_t bits;       // next bit at the top; below `count` only zeros or later input bytes
+  uint32_t count;      // how many of the top bits are valid
+  uint32_t next;       // index of the next input byte to take in
+  uint32_t safeEnd;    // index of the first 0xFF at or after clearFrom, or inputLength
+  uint32_t clearFrom;  // no 0xFF lies in [clearFrom, safeEnd)
   const uint8_t* input;
+  uint32_t inputLength;
 };
 
 // Takes over from the exact reader's state (currentByte, bitMask, cursor).

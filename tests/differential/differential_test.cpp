@@ -21,13 +21,17 @@ struct Fixture {
   std::vector<uint8_t> bytes;
 };
 
+// The decoder's fixtures and this test's own larger pictures (many stuffed
+// bytes, long codes, long restart intervals).
 std::vector<Fixture> LoadFixtures() {
   std::vector<Fixture> fixtures;
-  for (const auto& entry : std::filesystem::directory_iterator(SPLASH_FIXTURES_DIR)) {
-    if (entry.path().extension() != ".jpg") continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    fixtures.push_back({entry.path().filename().string(),
-                        std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {})});
+  for (const char* folder : {SPLASH_FIXTURES_DIR, SPLASH_DIFFERENTIAL_PICTURES_DIR}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".jpg") continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      fixtures.push_back({entry.path().filename().string(),
+                          std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {})});
+    }
   }
   std::sort(fixtures.begin(), fixtures.end(), [](const Fixture& a, const Fixture& b) { return a.name < b.name; });
   return fixtures;
