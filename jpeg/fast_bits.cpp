@@ -19,7 +19,7 @@ uint32_t NextMarkerByte(uint32_t from) {
 }  // namespace
 
 FastBitReader RefillNearMarker(FastBitReader reader) {
-  while (reader.count <= 56) {
+  while (reader.count <= 48) {
     if (reader.next < reader.safeEnd) {
       reader.bits |= uint64_t{reader.input[reader.next++]} << (56 - reader.count);
       reader.count += 8;

@@ -24,28 +24,28 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
 }
 
 // The byte-at-a-time end of Refill (fast_bits.cpp): the last bytes ahead of
-// a 0xFF, and the stuffed pairs it meets. By value, so that a reader held in
-// registers stays there on the common path.
+// a 0xFF, and the stuffed pairs it meets; it stops with more than 48 bits or
+// at the region's end. By value, so that a reader held in registers stays
+// there on the common path.
 FastBitReader RefillNearMarker(FastBitReader reader);
 
-// Takes in bytes up to the region's end while fewer than 57 bits are held.
+// Tops the reader up to 56 or more bits where the region allows. With eight
+// bytes ahead of the region's end it loads them whole, whatever it holds
+// (at most 63 bits, so the shift is defined): the bytes that do not fit
+// whole land below `count` and are taken in again, identically, later.
 inline void Refill(FastBitReader& reader) {
-  if (reader.count > 56) return;
-  if (reader.safeEnd - reader.next >= 8) {
-    // The eight bytes are all inside the region; the bytes that do not fit
-    // whole land below `count` and are taken in again, identically, later.
+  if (reader.safeEnd - reader.next >= 8) [[likely]] {
     reader.bits |= LoadBigEndian64(reader.input + reader.next) >> reader.count;
     const uint32_t taken = (63 - reader.count) >> 3;
     reader.next += taken;
     reader.count += taken * 8;
     return;
   }
-  reader = RefillNearMarker(reader);
+  if (reader.count <= 48) reader = RefillNearMarker(reader);
 }
 
 // Whether the next step may run on the fast reader.
 inline bool ReadyForStep(FastBitReader& reader) {
-  if (reader.count >= FAST_STEP_BITS) return true;
   Refill(reader);
   return reader.count >= FAST_STEP_BITS;
 }
@@ -79,17 +79,18 @@ inline uint16_t FastDecodeHuffman(FastBitReader& reader, const FastHuffmanTable&
   return 0xFFFF;
 }
 
-// ReceiveExtend's result for the n-bit value v (the same rule).
+// ReceiveExtend's result for the n-bit value v (the same rule), without a
+// branch on the sign.
 inline int16_t Extend(uint32_t v, uint32_t n) {
-  const uint16_t threshold = n < 16 ? static_cast<uint16_t>(1u << n) : 0;
-  if (2 * v < threshold) return static_cast<int16_t>(v - threshold + 1);
-  return static_cast<int16_t>(v);
+  const uint32_t threshold = n < 16 ? 1u << n : 0;
+  const uint32_t negative = 0u - static_cast<uint32_t>(2 * v < threshold);
+  return static_cast<int16_t>(v + (negative & (1 - threshold)));
 }
 
 // ReceiveExtend on the fast reader, for n from 0 to 16.
 inline int16_t FastReceiveExtend(FastBitReader& reader, uint32_t n) {
-  if (n == 0) return 0;
-  const uint32_t v = Peek(reader, n);
+  // Two shifts, so that n = 0 gives 0 without a branch.
+  const auto v = static_cast<uint32_t>((reader.bits >> 1) >> (63 - n));
   Consume(reader, n);
   return Extend(v, n);
 }

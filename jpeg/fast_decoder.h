@@ -73,7 +73,7 @@ void LoadFastReader(FastBitReader& reader);
 void StoreFastReader(const FastBitReader& reader);
 
 // ---------------------------------------------------------------------------
-// Blocks (fast_block.cpp) and kernels.
+// Blocks (fast_block.h) and kernels.
 
 // 64 samples 0..255 of one block, row-major.
 struct alignas(32) SampleBytes {
@@ -94,18 +94,12 @@ struct FastTables {
 // Builds the lookup tables from the tables the marker scan left.
 void BuildFastTables(FastTables& tables);
 
-// DecodeBlock's equivalent: decodes one block with the given tables and
-// predictor and writes its 64 samples.
-// `coefficients` is the caller's workspace: all zero on entry, and left
-// all zero again (the transform clears what it reads), so that no block pays
-// for clearing all 64.
+// The block decoder's workspace (fast_block.h): all zero between blocks,
+// because the transform clears what it reads, so that no block pays for
+// clearing all 64.
 struct alignas(32) CoefficientWorkspace {
   int16_t v[64];
 };
-
-void FastDecodeBlock(FastBitReader& reader, const FastHuffmanTable& dc, const FastHuffmanTable& ac,
-                     const WideQuantTable& quant, uint16_t quantSelector, int16_t& dcPredictor,
-                     CoefficientWorkspace& coefficients, SampleBytes& samples);
 
 // InverseDct's equivalent on a natural-order coefficient block
 // (fast_idct.cpp). Bit n of `acStored` is set when an AC run/size symbol
@@ -118,6 +112,8 @@ void FastInverseDct(CoefficientWorkspace& coefficients, uint64_t acStored, const
 // when the processor has AVX2.
 bool ProcessorHasAvx2();
 void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
+// The same for a block whose coefficients all lie in rows 0-3 and columns 0-3.
+void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
 bool ProcessorHasSse2();
 
 // Which kernels the fast walk uses: SIMD ones where the processor has them

@@ -10,6 +10,7 @@
 // 32-bit value to 0..255). The shortcuts of InverseDct give what the full
 // butterfly gives, so computing every butterfly gives the same samples.
 #include "fast_decoder.h"
+#include "idct_arithmetic.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
@@ -17,12 +18,6 @@
 #define SPLASH_AVX2 __attribute__((target("avx2")))
 
 namespace {
-
-// The butterfly's multipliers in 8 fraction bits.
-constexpr int32_t FIX_1_414213562 = 362;
-constexpr int32_t FIX_1_847759065 = 473;
-constexpr int32_t FIX_1_082392200 = 277;
-constexpr int32_t FIX_MINUS_2_613125930 = -669;
 
 SPLASH_AVX2 inline __m256i Multiply(__m256i x, int32_t k) {
   return _mm256_srai_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(k)), 8);
@@ -61,6 +56,45 @@ SPLASH_AVX2 inline void Butterfly(__m256i (&v)[8]) {
   v[3] = _mm256_sub_epi32(e3, o4);
 }
 
+// The butterfly when x4 to x7 are zero: the same sums with the zero terms
+// left out (adding or subtracting 0 changes no wrapping sum), so the same
+// outputs.
+SPLASH_AVX2 inline void HalfButterfly(__m256i (&v)[8]) {
+  const __m256i x0 = v[0];
+  const __m256i x1 = v[1];
+  const __m256i x2 = v[2];
+  const __m256i x3 = v[3];
+  const __m256i t12 = _mm256_sub_epi32(Multiply(x2, FIX_1_414213562), x2);
+  const __m256i e0 = _mm256_add_epi32(x0, x2);
+  const __m256i e3 = _mm256_sub_epi32(x0, x2);
+  const __m256i e1 = _mm256_add_epi32(x0, t12);
+  const __m256i e2 = _mm256_sub_epi32(x0, t12);
+
+  // z13 = x3, z10 = -x3, z11 = z12 = x1.
+  const __m256i z10 = _mm256_sub_epi32(_mm256_setzero_si256(), x3);
+  const __m256i o7 = _mm256_add_epi32(x1, x3);
+  const __m256i difference = _mm256_sub_epi32(x1, x3);
+  const __m256i p11 = Multiply(difference, FIX_1_414213562);
+  const __m256i z5 = Multiply(difference, FIX_1_847759065);
+  const __m256i p10 = _mm256_sub_epi32(Multiply(x1, FIX_1_082392200), z5);
+  const __m256i p12 = _mm256_add_epi32(Multiply(z10, FIX_MINUS_2_613125930), z5);
+  const __m256i o6 = _mm256_sub_epi32(p12, o7);
+  const __m256i o5 = _mm256_sub_epi32(p11, o6);
+  const __m256i o4 = _mm256_add_epi32(p10, o5);
+
+  v[0] = _mm256_add_epi32(e0, o7);
+  v[7] = _mm256_sub_epi32(e0, o7);
+  v[1] = _mm256_add_epi32(e1, o6);
+  v[6] = _mm256_sub_epi32(e1, o6);
+  v[2] = _mm256_add_epi32(e2, o5);
+  v[5] = _mm256_sub_epi32(e2, o5);
+  v[4] = _mm256_add_epi32(e3, o4);
+  v[3] = _mm256_sub_epi32(e3, o4);
+}
+
+// The workspace keeps the low 16 bits, read back signed.
+SPLASH_AVX2 inline __m256i WorkspaceValues(__m256i v) { return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16); }
+
 // v[i] lane j becomes v[j] lane i.
 SPLASH_AVX2 inline void Transpose(__m256i (&v)[8]) {
   const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]);
@@ -89,6 +123,27 @@ SPLASH_AVX2 inline void Transpose(__m256i (&v)[8]) {
   v[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
+// Descales, level-shifts and clamps the row pass's outputs (v[k] lane i is
+// sample (i, k)) and stores the 64 samples row by row.
+SPLASH_AVX2 inline void StoreSamples(__m256i (&v)[8], uint8_t* samples) {
+  const __m256i levelShift = _mm256_set1_epi32(128);
+  for (__m256i& column : v) column = _mm256_add_epi32(_mm256_srai_epi32(column, 5), levelShift);
+
+  // Packs clamp to 0..255: bytes of columns 0-3 (and 4-7), in each 128-bit
+  // half rows 0-3 (rows 4-7), column-major.
+  const __m256i low = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+  const __m256i high = _mm256_packus_epi16(_mm256_packs_epi32(v[4], v[5]), _mm256_packs_epi32(v[6], v[7]));
+  // Byte 4k + i -> byte 4i + k: each dword becomes four columns of one row.
+  const __m256i transpose4 = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                              0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i left = _mm256_shuffle_epi8(low, transpose4);    // columns 0-3 of rows 0-3 | 4-7
+  const __m256i right = _mm256_shuffle_epi8(high, transpose4);  // columns 4-7
+  const __m256i rows01 = _mm256_unpacklo_epi32(left, right);    // rows 0, 1 | rows 4, 5
+  const __m256i rows23 = _mm256_unpackhi_epi32(left, right);    // rows 2, 3 | rows 6, 7
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples), _mm256_permute2x128_si256(rows01, rows23, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 32), _mm256_permute2x128_si256(rows01, rows23, 0x31));
+}
+
 }  // namespace
 
 SPLASH_AVX2 void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples) {
@@ -103,28 +158,42 @@ SPLASH_AVX2 void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uin
   const __m256i zero = _mm256_setzero_si256();
   for (int i = 0; i < 4; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients + i * 16), zero);
   Butterfly(v);
-  // The workspace keeps the low 16 bits, read back signed.
-  for (__m256i& row : v) row = _mm256_srai_epi32(_mm256_slli_epi32(row, 16), 16);
+  for (__m256i& row : v) row = WorkspaceValues(row);
 
   // Row pass, one lane per row.
   Transpose(v);
   Butterfly(v);
-  const __m256i levelShift = _mm256_set1_epi32(128);
-  for (__m256i& column : v) column = _mm256_add_epi32(_mm256_srai_epi32(column, 5), levelShift);
+  StoreSamples(v, samples);
+}
 
-  // v[k] lane i is sample (i, k). Packs clamp to 0..255: bytes of columns
-  // 0-3 (and 4-7), in each 128-bit half rows 0-3 (rows 4-7), column-major.
-  const __m256i low = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
-  const __m256i high = _mm256_packus_epi16(_mm256_packs_epi32(v[4], v[5]), _mm256_packs_epi32(v[6], v[7]));
-  // Byte 4k + i -> byte 4i + k: each dword becomes four columns of one row.
-  const __m256i transpose4 = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
-                                              0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-  const __m256i left = _mm256_shuffle_epi8(low, transpose4);    // columns 0-3 of rows 0-3 | 4-7
-  const __m256i right = _mm256_shuffle_epi8(high, transpose4);  // columns 4-7
-  const __m256i rows01 = _mm256_unpacklo_epi32(left, right);    // rows 0, 1 | rows 4, 5
-  const __m256i rows23 = _mm256_unpackhi_epi32(left, right);    // rows 2, 3 | rows 6, 7
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples), _mm256_permute2x128_si256(rows01, rows23, 0x20));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 32), _mm256_permute2x128_si256(rows01, rows23, 0x31));
+SPLASH_AVX2 void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples) {
+  // Only rows 0-3 and columns 0-3 hold coefficients: the column pass needs
+  // four row vectors, and its lanes 4-7 come out zero.
+  __m256i v[8];
+  for (int i = 0; i < 4; ++i) {
+    const __m256i c =
+        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + i * 8)));
+    v[i] = _mm256_mullo_epi32(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quant + i * 8)));
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  for (int i = 0; i < 2; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients + i * 16), zero);
+  HalfButterfly(v);
+
+  // Workspace columns 4-7 are zero. Row i's columns 0-3 and row i + 4's go
+  // into one vector; a 4x4 transpose in each half then gives column k of
+  // rows 0-3 and of rows 4-7: one lane per row, as for the full transform.
+  __m256i w[4];
+  for (int i = 0; i < 4; ++i) w[i] = WorkspaceValues(_mm256_permute2x128_si256(v[i], v[i + 4], 0x20));
+  const __m256i a = _mm256_unpacklo_epi32(w[0], w[1]);
+  const __m256i b = _mm256_unpackhi_epi32(w[0], w[1]);
+  const __m256i c = _mm256_unpacklo_epi32(w[2], w[3]);
+  const __m256i d = _mm256_unpackhi_epi32(w[2], w[3]);
+  v[0] = _mm256_unpacklo_epi64(a, c);
+  v[1] = _mm256_unpackhi_epi64(a, c);
+  v[2] = _mm256_unpacklo_epi64(b, d);
+  v[3] = _mm256_unpackhi_epi64(b, d);
+  HalfButterfly(v);
+  StoreSamples(v, samples);
 }
 
 bool ProcessorHasAvx2() {
@@ -135,6 +204,7 @@ bool ProcessorHasAvx2() {
 #else
 
 void InverseDctAvx2(int16_t*, const int32_t*, uint8_t*) {}
+void InverseDctCornerAvx2(int16_t*, const int32_t*, uint8_t*) {}
 bool ProcessorHasAvx2() { return false; }
 
 #endif

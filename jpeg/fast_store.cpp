@@ -9,7 +9,9 @@
 // (at most 128 x 57) and every sum fits in 16 signed bits, so SSE2's 16-bit
 // multiplies and arithmetic shifts give the same values, and the
 // saturating pack to bytes is the same clamp to 0..255.
+#include "colour_arithmetic.h"
 #include "fast_decoder.h"
+#include "mcu_shape.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <emmintrin.h>
@@ -23,41 +25,18 @@ namespace {
 
 constexpr uint32_t Opaque = 0xFF000000u;
 
-constexpr uint8_t ClampSample(int32_t value) {
-  return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-}
-
 // YCbCrToRgb and the pixel word in one.
 inline uint32_t ColourPixel(int32_t y, int32_t cb, int32_t cr) {
-  const int32_t blue = cb - 128;
-  const int32_t red = cr - 128;
-  const uint32_t r = ClampSample(y + ((red * 45) >> 5));
-  const uint32_t g = ClampSample(y - ((blue * 11) >> 5) - ((red * 23) >> 5));
-  const uint32_t b = ClampSample(y + ((blue * 57) >> 5));
+  const int32_t blue = cb - CHROMA_BIAS;
+  const int32_t red = cr - CHROMA_BIAS;
+  const auto r = static_cast<uint32_t>(ClampToSample(y + ((red * RED_FROM_CR) >> COLOUR_FRACTION_BITS)));
+  const auto g = static_cast<uint32_t>(ClampToSample(y - ((blue * GREEN_FROM_CB) >> COLOUR_FRACTION_BITS) -
+                                                     ((red * GREEN_FROM_CR) >> COLOUR_FRACTION_BITS)));
+  const auto b = static_cast<uint32_t>(ClampToSample(y + ((blue * BLUE_FROM_CB) >> COLOUR_FRACTION_BITS)));
   return Opaque | r << 16 | g << 8 | b;
 }
 
 constexpr uint32_t GreyPixel(uint32_t v) { return Opaque + v * 0x010101u; }
-
-struct McuGeometry {
-  uint32_t width;
-  uint32_t height;
-  uint32_t chromaShiftX;  // chroma column = x >> chromaShiftX
-  uint32_t chromaShiftY;
-};
-
-constexpr McuGeometry GeometryOf(McuLayout layout) {
-  switch (layout) {
-    case McuLayout::Luma2x1:
-      return {16, 8, 1, 0};
-    case McuLayout::Luma2x2:
-      return {16, 16, 1, 1};
-    case McuLayout::SingleComponent:
-    case McuLayout::Luma1x1:
-      break;
-  }
-  return {8, 8, 0, 0};
-}
 
 // Luminance sample of MCU pixel (x, y): blocks left to right, top to bottom.
 inline uint8_t LumaAt(const SampleBytes* luma, uint32_t x, uint32_t y) {
@@ -78,14 +57,15 @@ struct ChromaTerms {
 
 SPLASH_SSE2 inline ChromaTerms TermsOf(const uint8_t* cb, const uint8_t* cr) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i bias = _mm_set1_epi16(128);
+  const __m128i bias = _mm_set1_epi16(CHROMA_BIAS);
   const __m128i blue = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb)), zero), bias);
   const __m128i red = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr)), zero), bias);
   ChromaTerms terms;
-  terms.red = _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(45)), 5);
-  terms.green = _mm_add_epi16(_mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(11)), 5),
-                              _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(23)), 5));
-  terms.blue = _mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(57)), 5);
+  terms.red = _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(RED_FROM_CR)), COLOUR_FRACTION_BITS);
+  terms.green =
+      _mm_add_epi16(_mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(GREEN_FROM_CB)), COLOUR_FRACTION_BITS),
+                    _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(GREEN_FROM_CR)), COLOUR_FRACTION_BITS));
+  terms.blue = _mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(BLUE_FROM_CB)), COLOUR_FRACTION_BITS);
   return terms;
 }
 
@@ -113,7 +93,7 @@ SPLASH_SSE2 inline void StoreEightColour(const uint8_t* luma, const ChromaTerms&
 
 SPLASH_SSE2 void StoreColourMcuSse2(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb,
                                     const SampleBytes& cr, uint32_t* topLeft, uint32_t stride) {
-  const McuGeometry mcu = GeometryOf(layout);
+  const McuShape mcu = ShapeOf(layout);
   for (uint32_t chromaRow = 0; chromaRow < 8; ++chromaRow) {
     const ChromaTerms terms = TermsOf(cb.v + chromaRow * 8, cr.v + chromaRow * 8);
     const uint32_t rowsServed = mcu.chromaShiftY != 0 ? 2 : 1;
@@ -182,7 +162,7 @@ void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY) {
 void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                     uint32_t mcuX, uint32_t mcuY) {
   const JpegDecoderState& state = DecoderState;
-  const McuGeometry mcu = GeometryOf(layout);
+  const McuShape mcu = ShapeOf(layout);
   const uint32_t width = state.frameWidth;
   uint32_t* topLeft = state.pixels + mcuY * width + mcuX;
   const uint32_t columns = width - mcuX < mcu.width ? width - mcuX : mcu.width;
@@ -199,7 +179,7 @@ void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes
 #endif
   for (uint32_t y = 0; y < rows; ++y) {
     for (uint32_t x = 0; x < columns; ++x) {
-      const uint32_t chroma = (y >> mcu.chromaShiftY) * 8 + (x >> mcu.chromaShiftX);
+      const uint32_t chroma = ChromaIndex(mcu, x, y);
       topLeft[y * width + x] = ColourPixel(LumaAt(luma, x, y), cb.v[chroma], cr.v[chroma]);
     }
   }

@@ -2,6 +2,7 @@
 // with AVX2: sixteen pixels of a row at a time, otherwise exactly the SSE2
 // store of fast_store.cpp (the same 16-bit arithmetic, the same clamp by a
 // saturating pack).
+#include "colour_arithmetic.h"
 #include "fast_decoder.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -12,7 +13,7 @@
 SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                                         bool twoRowsPerChromaRow, uint32_t* topLeft, uint32_t stride) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i bias = _mm_set1_epi16(128);
+  const __m128i bias = _mm_set1_epi16(CHROMA_BIAS);
   const __m256i alpha = _mm256_set1_epi8(-1);
   const uint32_t rowsServed = twoRowsPerChromaRow ? 2 : 1;
   for (uint32_t chromaRow = 0; chromaRow < 8; ++chromaRow) {
@@ -21,10 +22,11 @@ SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleByt
     const __m128i red =
         _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr.v + chromaRow * 8)), zero), bias);
     // (cr - 128) * 45 >> 5, ((cb - 128) * 11 >> 5) + ((cr - 128) * 23 >> 5), (cb - 128) * 57 >> 5
-    const __m128i redTerm = _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(45)), 5);
-    const __m128i greenTerm = _mm_add_epi16(_mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(11)), 5),
-                                            _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(23)), 5));
-    const __m128i blueTerm = _mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(57)), 5);
+    const __m128i redTerm = _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(RED_FROM_CR)), COLOUR_FRACTION_BITS);
+    const __m128i greenTerm =
+        _mm_add_epi16(_mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(GREEN_FROM_CB)), COLOUR_FRACTION_BITS),
+                      _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(GREEN_FROM_CR)), COLOUR_FRACTION_BITS));
+    const __m128i blueTerm = _mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(BLUE_FROM_CB)), COLOUR_FRACTION_BITS);
     // Each term for two pixels side by side: chroma 0-3 for pixels 0-7 in the
     // low half, chroma 4-7 for pixels 8-15 in the high half.
     const __m256i r2 = _mm256_set_m128i(_mm_unpackhi_epi16(redTerm, redTerm), _mm_unpacklo_epi16(redTerm, redTerm));

@@ -3,41 +3,13 @@
 // and stores. The exact bit reader's fields are handed over to the fast
 // reader at the start and after every resynchronisation, and handed back
 // before every resynchronisation and at the end, so the state record ends
-// the decode as the reference walk leaves it.
-#include "fast_bits.h"
+// the decode as the reference walk leaves it. The walk is compiled once per
+// layout, so that the MCU's block loop is unrolled and the reader stays in
+// registers from block to block.
+#include "fast_block.h"
+#include "mcu_shape.h"
 
 namespace {
-
-struct McuSize {
-  uint32_t width;
-  uint32_t height;
-};
-
-constexpr McuSize SizeOf(McuLayout layout) {
-  switch (layout) {
-    case McuLayout::Luma2x1:
-      return {16, 8};
-    case McuLayout::Luma2x2:
-      return {16, 16};
-    case McuLayout::SingleComponent:
-    case McuLayout::Luma1x1:
-      break;
-  }
-  return {8, 8};
-}
-
-int LumaBlockCount(McuLayout layout) {
-  switch (layout) {
-    case McuLayout::Luma2x1:
-      return 2;
-    case McuLayout::Luma2x2:
-      return 4;
-    case McuLayout::SingleComponent:
-    case McuLayout::Luma1x1:
-      break;
-  }
-  return 1;
-}
 
 struct FastWalkState {
   uint32_t mcuX;
@@ -51,6 +23,14 @@ struct FastWalkState {
   SampleBytes cr;
 };
 
+// The tables and selectors one component's blocks use.
+struct ComponentTables {
+  const FastHuffmanTable* dc;
+  const FastHuffmanTable* ac;
+  const WideQuantTable* quant;
+  uint16_t quantSelector;
+};
+
 // As the reference walk resynchronises: skip the restart marker if it is
 // still ahead, start the next interval on a fresh byte, predictors to 0.
 void Resynchronise(FastBitReader& reader, FastWalkState& walk) {
@@ -61,6 +41,49 @@ void Resynchronise(FastBitReader& reader, FastWalkState& walk) {
   walk.lumaDcPredictor = 0;
   walk.cbDcPredictor = 0;
   walk.crDcPredictor = 0;
+}
+
+[[gnu::always_inline]] inline void DecodeOneBlock(FastBitReader& r, FastBitReader& home,
+                                                  const ComponentTables& tables, int16_t& dcPredictor,
+                                                  CoefficientWorkspace& coefficients, SampleBytes& samples) {
+  const uint64_t stored = DecodeBlockCoefficients(r, home, *tables.dc, *tables.ac, dcPredictor, coefficients.v);
+  FastInverseDct(coefficients, stored, *tables.quant, tables.quantSelector, samples);
+}
+
+template <McuLayout Layout>
+void Walk(const ComponentTables& luma, const ComponentTables& chroma, uint16_t restartIndicator) {
+  const JpegDecoderState& state = DecoderState;
+  constexpr McuShape mcu = ShapeOf(Layout);
+  FastBitReader home{};
+  LoadFastReader(home);
+  FastBitReader r = home;
+  FastWalkState walk{};
+  // The comparisons are on full 32-bit positions, as in the reference walk.
+  do {
+    if constexpr (Layout == McuLayout::SingleComponent) {
+      DecodeOneBlock(r, home, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[0]);
+      StoreGreyBlock(walk.luma[0], walk.mcuX, walk.mcuY);
+    } else {
+      for (int n = 0; n < mcu.lumaBlocks; ++n) {
+        DecodeOneBlock(r, home, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[n]);
+      }
+      DecodeOneBlock(r, home, chroma, walk.cbDcPredictor, walk.coefficients, walk.cb);
+      DecodeOneBlock(r, home, chroma, walk.crDcPredictor, walk.coefficients, walk.cr);
+      StoreColourMcu(Layout, walk.luma, walk.cb, walk.cr, walk.mcuX, walk.mcuY);
+    }
+    walk.mcuX += mcu.width;
+    if (walk.mcuX >= state.frameWidth) {
+      walk.mcuX = 0;
+      walk.mcuY += mcu.height;
+      if (restartIndicator != 0 && walk.mcuY < state.frameHeight) {
+        home = r;
+        Resynchronise(home, walk);
+        r = home;
+      }
+    }
+  } while (walk.mcuY < state.frameHeight);
+  home = r;
+  StoreFastReader(home);
 }
 
 }  // namespace
@@ -81,47 +104,30 @@ void AllowSimdKernels(bool allow) {
 
 void FastWalkImage(McuLayout layout, uint16_t restartIndicator) {
   const JpegDecoderState& state = DecoderState;
-  // About 14 KB: kept out of the stack of a host thread we do not own.
+  // About 16 KB: kept out of the stack of a host thread we do not own.
   static FastTables tables;
   BuildFastTables(tables);
 
-  const FastHuffmanTable& lumaDc = tables.dc[TableIndex(state.lumaDcSelector)];
-  const FastHuffmanTable& lumaAc = tables.ac[TableIndex(state.lumaAcSelector)];
-  const FastHuffmanTable& chromaDc = tables.dc[TableIndex(state.chromaDcSelector)];
-  const FastHuffmanTable& chromaAc = tables.ac[TableIndex(state.chromaAcSelector)];
   const uint16_t lumaQuantSelector = TableIndex(state.lumaQuantSelector);
   const uint16_t chromaQuantSelector = TableIndex(state.chromaQuantSelector);
-  const WideQuantTable& lumaQuant = tables.quant[lumaQuantSelector];
-  const WideQuantTable& chromaQuant = tables.quant[chromaQuantSelector];
-
-  const McuSize mcu = SizeOf(layout);
-  const int lumaCount = LumaBlockCount(layout);
-  FastBitReader reader{};
-  LoadFastReader(reader);
-  FastWalkState walk{};
-  // The comparisons are on full 32-bit positions, as in the reference walk.
-  do {
-    if (layout == McuLayout::SingleComponent) {
-      FastDecodeBlock(reader, lumaDc, lumaAc, lumaQuant, lumaQuantSelector, walk.lumaDcPredictor, walk.coefficients,
-                      walk.luma[0]);
-      StoreGreyBlock(walk.luma[0], walk.mcuX, walk.mcuY);
-    } else {
-      for (int n = 0; n < lumaCount; ++n) {
-        FastDecodeBlock(reader, lumaDc, lumaAc, lumaQuant, lumaQuantSelector, walk.lumaDcPredictor,
-                        walk.coefficients, walk.luma[n]);
-      }
-      FastDecodeBlock(reader, chromaDc, chromaAc, chromaQuant, chromaQuantSelector, walk.cbDcPredictor,
-                      walk.coefficients, walk.cb);
-      FastDecodeBlock(reader, chromaDc, chromaAc, chromaQuant, chromaQuantSelector, walk.crDcPredictor,
-                      walk.coefficients, walk.cr);
-      StoreColourMcu(layout, walk.luma, walk.cb, walk.cr, walk.mcuX, walk.mcuY);
-    }
-    walk.mcuX += mcu.width;
-    if (walk.mcuX >= state.frameWidth) {
-      walk.mcuX = 0;
-      walk.mcuY += mcu.height;
-      if (restartIndicator != 0 && walk.mcuY < state.frameHeight) Resynchronise(reader, walk);
-    }
-  } while (walk.mcuY < state.frameHeight);
-  StoreFastReader(reader);
+  const ComponentTables luma{&tables.dc[TableIndex(state.lumaDcSelector)],
+                             &tables.ac[TableIndex(state.lumaAcSelector)], &tables.quant[lumaQuantSelector],
+                             lumaQuantSelector};
+  const ComponentTables chroma{&tables.dc[TableIndex(state.chromaDcSelector)],
+                               &tables.ac[TableIndex(state.chromaAcSelector)], &tables.quant[chromaQuantSelector],
+                               chromaQuantSelector};
+  switch (layout) {
+    case McuLayout::SingleComponent:
+      Walk<McuLayout::SingleComponent>(luma, chroma, restartIndicator);
+      break;
+    case McuLayout::Luma1x1:
+      Walk<McuLayout::Luma1x1>(luma, chroma, restartIndicator);
+      break;
+    case McuLayout::Luma2x1:
+      Walk<McuLayout::Luma2x1>(luma, chroma, restartIndicator);
+      break;
+    case McuLayout::Luma2x2:
+      Walk<McuLayout::Luma2x2>(luma, chroma, restartIndicator);
+      break;
+  }
 }

@@ -3,26 +3,9 @@
 // the right and bottom edges clipped, and resynchronising at the restart
 // marker that ends each MCU row when the picture has restart markers.
 #include "decoder_state.h"
+#include "mcu_shape.h"
 
 namespace {
-
-struct McuSize {
-  uint32_t width;
-  uint32_t height;
-};
-
-constexpr McuSize SizeOf(McuLayout layout) {
-  switch (layout) {
-    case McuLayout::Luma2x1:
-      return {16, 8};
-    case McuLayout::Luma2x2:
-      return {16, 16};
-    case McuLayout::SingleComponent:
-    case McuLayout::Luma1x1:
-      break;
-  }
-  return {8, 8};
-}
 
 // A grey sample in all three colour bytes, 0xFF on top.
 constexpr uint32_t GreyPixel(int16_t sample) { return 0xFF000000u + static_cast<uint32_t>(sample) * 0x010101u; }
@@ -62,7 +45,7 @@ void PutPixel(uint16_t column, uint16_t row, uint32_t pixel, uint32_t* pixels) {
 
 void WalkImage(McuLayout layout, uint16_t restartIndicator) {
   const JpegDecoderState& state = DecoderState;
-  const McuSize mcu = SizeOf(layout);
+  const McuShape mcu = ShapeOf(layout);
   WalkState walk{};
   // The comparisons are on full 32-bit positions, so rows and the walk end
   // even for a width or height near 65535.

@@ -1,0 +1,123 @@
+// DecodeBlock's entropy decoding on the multi-byte bit reader, inline so that
+// the walk keeps the reader in registers from block to block: the same
+// symbols, the same coefficients and the same bits consumed, step by step. A
+// step (one Huffman symbol and the bits received after it) runs on the fast
+// reader when it has enough bits ahead of the region's end; otherwise, and
+// for the rest of a block once endOfData is set, on the exact bit reader.
+#pragma once
+
+#include "fast_bits.h"
+
+// The exact steps (fast_block.cpp). `home` is the walk's reader in memory:
+// each step hands it back to the exact reader, runs DecodeHuffman's and
+// ReceiveExtend's equivalents there and takes it over again.
+struct ExactStep {
+  uint16_t symbol;
+  int16_t value;
+};
+ExactStep ExactDcStep(FastBitReader& home, const FastHuffmanTable& table);
+ExactStep ExactAcStep(FastBitReader& home, const FastHuffmanTable& table);
+int16_t ExactReceiveExtend(FastBitReader& home, uint16_t bitCount);
+
+constexpr uint16_t NO_MATCH_SYMBOL = 0xFFFF;
+
+// Natural index of each zig-zag position.
+inline constexpr auto ZigzagNatural = [] {
+  std::array<uint8_t, 64> natural{};
+  for (int k = 0; k < 64; ++k) natural[k] = static_cast<uint8_t>(ZigzagRow[k] * 8 + ZigzagColumn[k]);
+  return natural;
+}();
+
+// Decodes one block's coefficients into `coefficients` (all zero on entry)
+// and returns which AC positions were stored (bit n: natural index n). `r`
+// is the reader in registers, `home` the same reader in memory for the exact
+// steps, brought up to date only around them: the caller copies `r` back
+// before it hands the reader over itself.
+[[gnu::always_inline]] inline uint64_t DecodeBlockCoefficients(FastBitReader& r, FastBitReader& home,
+                                                               const FastHuffmanTable& dc,
+                                                               const FastHuffmanTable& ac, int16_t& dcPredictor,
+                                                               int16_t* coefficients) {
+  JpegDecoderState& state = DecoderState;
+  state.endOfData = 0;
+
+  // DC: the symbol is a bit count. A count below 16 whose code and bits lie
+  // within the looked-at bits comes with its value from the table; a damaged
+  // table can give counts up to 255, which the exact reader receives.
+  uint32_t dcSymbol;
+  int32_t difference;
+  bool exactOnly = false;
+  if (ReadyForStep(r)) [[likely]] {
+    const uint32_t entry = dc.withValue[Peek(r, HUFFMAN_LOOKUP_BITS)];
+    if (entry != 0 && ((entry >> 8) & 0xF0) == 0) [[likely]] {
+      Consume(r, entry & 0xFF);
+      dcSymbol = (entry >> 8) & 0xFF;
+      difference = static_cast<int16_t>(entry >> 16);
+    } else {
+      dcSymbol = FastDecodeHuffman(r, dc);
+      if (dcSymbol <= 16) {
+        difference = FastReceiveExtend(r, dcSymbol);
+      } else {
+        difference = 0;
+        if (dcSymbol != NO_MATCH_SYMBOL) {
+          home = r;
+          difference = ExactReceiveExtend(home, static_cast<uint16_t>(dcSymbol));
+          r = home;
+          exactOnly = state.endOfData != 0;
+        }
+      }
+    }
+  } else {
+    home = r;
+    const ExactStep step = ExactDcStep(home, dc);
+    r = home;
+    dcSymbol = step.symbol;
+    difference = step.value;
+    exactOnly = state.endOfData != 0;
+  }
+  // A DC symbol that matches no code leaves the coefficient 0 and the
+  // predictor as it was.
+  if (dcSymbol != NO_MATCH_SYMBOL) {
+    dcPredictor = static_cast<int16_t>(dcPredictor + difference);
+    coefficients[0] = dcPredictor;
+  }
+
+  uint64_t stored = 0;
+  int k = 1;
+  while (k < 64) {
+    uint32_t symbol;
+    int32_t value;
+    if (!exactOnly && ReadyForStep(r)) [[likely]] {
+      const uint32_t entry = ac.withValue[Peek(r, HUFFMAN_LOOKUP_BITS)];
+      if (entry != 0) [[likely]] {
+        Consume(r, entry & 0xFF);
+        symbol = (entry >> 8) & 0xFF;
+        value = static_cast<int16_t>(entry >> 16);
+      } else {
+        symbol = FastDecodeHuffman(r, ac);
+        value = FastReceiveExtend(r, symbol & 15);
+      }
+    } else {
+      home = r;
+      const ExactStep step = ExactAcStep(home, ac);
+      r = home;
+      symbol = step.symbol;
+      value = step.value;
+      exactOnly = state.endOfData != 0;
+    }
+    // Taken as signed: the no-match symbol 0xFFFF has size 15 and run -1.
+    const int run = static_cast<int16_t>(symbol) >> 4;
+    if ((symbol & 15) != 0) {
+      k += run;
+      if (k >= 64) break;  // the value's bits are consumed, the value dropped
+      const uint32_t natural = ZigzagNatural[k];
+      coefficients[natural] = static_cast<int16_t>(value);
+      stored |= uint64_t{1} << natural;
+      k += 1;
+    } else if (run == 15) {
+      k += 16;  // ZRL
+    } else {
+      break;  // EOB
+    }
+  }
+  return stored;
+}
