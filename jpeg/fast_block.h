@@ -29,7 +29,8 @@ inline constexpr auto ZigzagNatural = [] {
 }();
 
 // Decodes one block's coefficients into `coefficients` (all zero on entry)
-// and returns which AC positions were stored (bit n: natural index n). `r`
+// and returns which AC positions were stored (bit n: natural index n; a ZRL
+// step stores a 0, which only makes the transform look at one more place). `r`
 // is the reader in registers, `home` the same reader in memory for the exact
 // steps, brought up to date only around them: the caller copies `r` back
 // before it hands the reader over itself.
@@ -48,10 +49,10 @@ inline constexpr auto ZigzagNatural = [] {
   bool exactOnly = false;
   if (ReadyForStep(r)) [[likely]] {
     const uint32_t entry = dc.withValue[Peek(r, HUFFMAN_LOOKUP_BITS)];
-    if (entry != 0 && ((entry >> 8) & 0xF0) == 0) [[likely]] {
-      Consume(r, entry & 0xFF);
-      dcSymbol = (entry >> 8) & 0xFF;
-      difference = static_cast<int16_t>(entry >> 16);
+    if (entry != 0 && (entry & STEP_RUN_MASK) == 0) [[likely]] {
+      Consume(r, entry & STEP_BITS_MASK);
+      dcSymbol = 0;  // any symbol but the no-match one
+      difference = static_cast<int16_t>(entry >> STEP_VALUE_SHIFT);
     } else {
       dcSymbol = FastDecodeHuffman(r, dc);
       if (dcSymbol <= 16) {
@@ -89,13 +90,18 @@ inline constexpr auto ZigzagNatural = [] {
     if (!exactOnly && ReadyForStep(r)) [[likely]] {
       const uint32_t entry = ac.withValue[Peek(r, HUFFMAN_LOOKUP_BITS)];
       if (entry != 0) [[likely]] {
-        Consume(r, entry & 0xFF);
-        symbol = (entry >> 8) & 0xFF;
-        value = static_cast<int16_t>(entry >> 16);
-      } else {
-        symbol = FastDecodeHuffman(r, ac);
-        value = FastReceiveExtend(r, symbol & 15);
+        Consume(r, entry & STEP_BITS_MASK);
+        if ((entry & STEP_ENDS_BLOCK) != 0) break;
+        k += static_cast<int>((entry & STEP_RUN_MASK) >> STEP_RUN_SHIFT);
+        if (k >= 64) break;  // the value's bits are consumed, the value dropped
+        const uint32_t natural = ZigzagNatural[k];
+        coefficients[natural] = static_cast<int16_t>(entry >> STEP_VALUE_SHIFT);
+        stored |= uint64_t{1} << natural;
+        k += 1;
+        continue;
       }
+      symbol = FastDecodeHuffman(r, ac);
+      value = FastReceiveExtend(r, symbol & 15);
     } else {
       home = r;
       const ExactStep step = ExactAcStep(home, ac);
@@ -108,7 +114,7 @@ inline constexpr auto ZigzagNatural = [] {
     const int run = static_cast<int16_t>(symbol) >> 4;
     if ((symbol & 15) != 0) {
       k += run;
-      if (k >= 64) break;  // the value's bits are consumed, the value dropped
+      if (k >= 64) break;
       const uint32_t natural = ZigzagNatural[k];
       coefficients[natural] = static_cast<int16_t>(value);
       stored |= uint64_t{1} << natural;

@@ -25,8 +25,9 @@ struct FastHuffmanTable {
   // first match within that many bits, or 0 when none (look further).
   uint16_t lookup[1 << HUFFMAN_LOOKUP_BITS];
   // The same index, for a symbol taken as an AC run/size: when the code and
-  // the size bits after it both lie within the looked-at bits, the received
-  // and extended value << 16 | symbol << 8 | bits taken; else 0.
+  // the size bits after it both lie within the looked-at bits, a step
+  // (STEP_* below); else 0. A DC symbol below 16 reads as run 0 with its
+  // size, so the same entry serves the DC table.
   uint32_t withValue[1 << HUFFMAN_LOOKUP_BITS];
   // The codes that match at each length, ascending, with their symbols:
   // those of length L are at [firstOfLength[L], firstOfLength[L + 1]).
@@ -34,6 +35,17 @@ struct FastHuffmanTable {
   uint16_t codes[256];
   uint8_t symbols[256];
 };
+
+// A tabulated step: bits taken (code and size bits), whether the symbol ends
+// the block, its run, and the received and extended value. ZRL is a step
+// that stores the value 0 fifteen places on (then one more), which moves the
+// position exactly as sixteen zeros do; every other symbol of size 0 ends
+// the block, as EOB.
+constexpr uint32_t STEP_BITS_MASK = 0xFF;
+constexpr uint32_t STEP_ENDS_BLOCK = 0x100;
+constexpr uint32_t STEP_RUN_SHIFT = 12;
+constexpr uint32_t STEP_RUN_MASK = 0xF000;
+constexpr uint32_t STEP_VALUE_SHIFT = 16;
 
 void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast);
 

@@ -63,7 +63,10 @@ void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
       const uint32_t rest = HUFFMAN_LOOKUP_BITS - codeLength - size;
       const uint32_t bits = (prefix >> rest) & ((1u << size) - 1);
       const auto value = static_cast<uint16_t>(size == 0 ? 0 : Extend(bits, size));
-      withValue = uint32_t{value} << 16 | symbol << 8 | (codeLength + size);
+      const uint32_t run = symbol >> 4;
+      const bool endsBlock = size == 0 && run != 15;
+      withValue = uint32_t{value} << STEP_VALUE_SHIFT | run << STEP_RUN_SHIFT |
+                  (endsBlock ? STEP_ENDS_BLOCK : 0) | (codeLength + size);
     }
     fast.withValue[prefix] = withValue;
   }

@@ -58,6 +58,16 @@ void OnlyColumnZero(int16_t* coefficients, const WideQuantTable& quant, SampleBy
   }
 }
 
+// The reference InverseDct on the workspace, for processors without AVX2.
+[[gnu::noinline]] void ReferenceTransform(int16_t* coefficients, uint16_t quantSelector, SampleBytes& samples) {
+  CoefficientBlock block;
+  std::memcpy(block.data(), coefficients, sizeof block);
+  std::memset(coefficients, 0, sizeof block);
+  SampleBlock wide;
+  InverseDct(block, wide, quantSelector);
+  for (int i = 0; i < 64; ++i) samples.v[i] = static_cast<uint8_t>(wide[i]);
+}
+
 }  // namespace
 
 bool SimdIdctInUse() { return UseAvx2; }
@@ -77,6 +87,12 @@ void FastInverseDct(CoefficientWorkspace& workspace, uint64_t acStored, const Wi
     return;
   }
   const uint64_t set = acStored | 1;
+  // With AVX2 the corner transform is cheaper than the scalar shortcuts, and
+  // one class fewer to tell apart.
+  if (UseAvx2 && (set & ~CORNER_4X4) == 0) {
+    InverseDctCornerAvx2(coefficients, quant.v, samples.v);
+    return;
+  }
   if ((set & ~ROW_0) == 0) {
     OnlyRowZero(coefficients, quant, samples);
     return;
@@ -86,17 +102,8 @@ void FastInverseDct(CoefficientWorkspace& workspace, uint64_t acStored, const Wi
     return;
   }
   if (UseAvx2) {
-    if ((set & ~CORNER_4X4) == 0) {
-      InverseDctCornerAvx2(coefficients, quant.v, samples.v);
-    } else {
-      InverseDctAvx2(coefficients, quant.v, samples.v);
-    }
+    InverseDctAvx2(coefficients, quant.v, samples.v);
     return;
   }
-  CoefficientBlock block;
-  std::memcpy(block.data(), coefficients, sizeof block);
-  std::memset(coefficients, 0, sizeof block);
-  SampleBlock wide;
-  InverseDct(block, wide, quantSelector);
-  for (int i = 0; i < 64; ++i) samples.v[i] = static_cast<uint8_t>(wide[i]);
+  ReferenceTransform(coefficients, quantSelector, samples);
 }

@@ -6,6 +6,8 @@
 // the decode as the reference walk leaves it. The walk is compiled once per
 // layout, so that the MCU's block loop is unrolled and the reader stays in
 // registers from block to block.
+#include <utility>
+
 #include "fast_block.h"
 #include "mcu_shape.h"
 
@@ -64,9 +66,10 @@ void Walk(const ComponentTables& luma, const ComponentTables& chroma, uint16_t r
       DecodeOneBlock(r, home, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[0]);
       StoreGreyBlock(walk.luma[0], walk.mcuX, walk.mcuY);
     } else {
-      for (int n = 0; n < mcu.lumaBlocks; ++n) {
-        DecodeOneBlock(r, home, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[n]);
-      }
+      // Unrolled: one copy of the block decoder per luminance block.
+      [&]<int... n>(std::integer_sequence<int, n...>) {
+        (DecodeOneBlock(r, home, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[n]), ...);
+      }(std::make_integer_sequence<int, mcu.lumaBlocks>{});
       DecodeOneBlock(r, home, chroma, walk.cbDcPredictor, walk.coefficients, walk.cb);
       DecodeOneBlock(r, home, chroma, walk.crDcPredictor, walk.coefficients, walk.cr);
       StoreColourMcu(Layout, walk.luma, walk.cb, walk.cr, walk.mcuX, walk.mcuY);
