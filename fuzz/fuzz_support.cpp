@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "decode_checks.h"
+#include "fast_decoder.h"
 #include "native/stand_in.h"
 
 namespace {
@@ -23,12 +24,20 @@ std::size_t FuzzHeapCeiling() {
 
 void InstallFuzzHeapCeiling() { standin::SetHeapCeiling(FuzzHeapCeiling()); }
 
-const PrimingPicture& PrimingPictureFor(const uint8_t* data, std::size_t size) {
-  // FNV-1a over the input: every byte counts, so mutations spread the inputs
-  // over all the pictures.
+namespace {
+
+// FNV-1a over the input: every byte counts, so mutations spread the inputs
+// over all the choices made from it.
+uint32_t InputHash(const uint8_t* data, std::size_t size) {
   uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-  return PrimingPictures()[hash % PrimingPictureCount()];
+  return hash;
+}
+
+}  // namespace
+
+const PrimingPicture& PrimingPictureFor(const uint8_t* data, std::size_t size) {
+  return PrimingPictures()[InputHash(data, size) % PrimingPictureCount()];
 }
 
 void DecodeOrAbort(const uint8_t* data, std::size_t size, const char* what) {
@@ -40,6 +49,9 @@ void DecodeOrAbort(const uint8_t* data, std::size_t size, const char* what) {
 }
 
 void DecodeFreshThenPrimed(const uint8_t* data, std::size_t size) {
+  // Half the inputs run the fast walk's plain kernels instead of the SIMD
+  // ones this machine has: a player's processor may have neither.
+  AllowSimdKernels((InputHash(data, size) >> 16 & 1) != 0);
   ResetDecoderToFresh();
   DecodeOrAbort(data, size, "fresh state");
   const PrimingPicture& picture = PrimingPictureFor(data, size);

@@ -40,5 +40,6 @@ const PrimingPicture& PrimingPictureFor(const uint8_t* data, std::size_t size);
 void DecodeOrAbort(const uint8_t* data, std::size_t size, const char* what);
 
 // The decoder target's whole run for one input: from the fresh state a
-// process starts with, then again right after a real picture.
+// process starts with, then again right after a real picture; with the SIMD
+// kernels or the plain ones, chosen from the input's bytes.
 void DecodeFreshThenPrimed(const uint8_t* data, std::size_t size);
