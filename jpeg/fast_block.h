@@ -41,12 +41,22 @@ inline constexpr auto ZigzagNatural = [] {
   JpegDecoderState& state = DecoderState;
   state.endOfData = 0;
 
+  // One step on the exact reader: hand over, decode, take back; once
+  // endOfData is set the rest of the block stays there.
+  bool exactOnly = false;
+  auto onExactReader = [&](auto step) {
+    home = r;
+    const ExactStep result = step(home);
+    r = home;
+    exactOnly = state.endOfData != 0;
+    return result;
+  };
+
   // DC: the symbol is a bit count. A count below 16 whose code and bits lie
   // within the looked-at bits comes with its value from the table; a damaged
   // table can give counts up to 255, which the exact reader receives.
   uint32_t dcSymbol;
   int32_t difference;
-  bool exactOnly = false;
   if (ReadyForStep(r)) [[likely]] {
     const uint32_t entry = dc.withValue[Peek(r, HUFFMAN_LOOKUP_BITS)];
     if (entry != 0 && (entry & STEP_RUN_MASK) == 0) [[likely]] {
@@ -57,23 +67,18 @@ inline constexpr auto ZigzagNatural = [] {
       dcSymbol = FastDecodeHuffman(r, dc);
       if (dcSymbol <= 16) {
         difference = FastReceiveExtend(r, dcSymbol);
+      } else if (dcSymbol != NO_MATCH_SYMBOL) {
+        const auto bitCount = static_cast<uint16_t>(dcSymbol);
+        difference = onExactReader([&](FastBitReader& h) { return ExactStep{0, ExactReceiveExtend(h, bitCount)}; })
+                         .value;
       } else {
         difference = 0;
-        if (dcSymbol != NO_MATCH_SYMBOL) {
-          home = r;
-          difference = ExactReceiveExtend(home, static_cast<uint16_t>(dcSymbol));
-          r = home;
-          exactOnly = state.endOfData != 0;
-        }
       }
     }
   } else {
-    home = r;
-    const ExactStep step = ExactDcStep(home, dc);
-    r = home;
+    const ExactStep step = onExactReader([&](FastBitReader& h) { return ExactDcStep(h, dc); });
     dcSymbol = step.symbol;
     difference = step.value;
-    exactOnly = state.endOfData != 0;
   }
   // A DC symbol that matches no code leaves the coefficient 0 and the
   // predictor as it was.
@@ -84,6 +89,17 @@ inline constexpr auto ZigzagNatural = [] {
 
   uint64_t stored = 0;
   int k = 1;
+  // Stores `value` `run` positions on; false when that runs past the block
+  // (the value's bits are consumed, the value dropped).
+  auto place = [&](int run, int32_t value) {
+    k += run;
+    if (k >= 64) return false;
+    const uint32_t natural = ZigzagNatural[k];
+    coefficients[natural] = static_cast<int16_t>(value);
+    stored |= uint64_t{1} << natural;
+    k += 1;
+    return true;
+  };
   while (k < 64) {
     uint32_t symbol;
     int32_t value;
@@ -92,33 +108,23 @@ inline constexpr auto ZigzagNatural = [] {
       if (entry != 0) [[likely]] {
         Consume(r, entry & STEP_BITS_MASK);
         if ((entry & STEP_ENDS_BLOCK) != 0) break;
-        k += static_cast<int>((entry & STEP_RUN_MASK) >> STEP_RUN_SHIFT);
-        if (k >= 64) break;  // the value's bits are consumed, the value dropped
-        const uint32_t natural = ZigzagNatural[k];
-        coefficients[natural] = static_cast<int16_t>(entry >> STEP_VALUE_SHIFT);
-        stored |= uint64_t{1} << natural;
-        k += 1;
+        if (!place(static_cast<int>((entry & STEP_RUN_MASK) >> STEP_RUN_SHIFT),
+                   static_cast<int16_t>(entry >> STEP_VALUE_SHIFT))) {
+          break;
+        }
         continue;
       }
       symbol = FastDecodeHuffman(r, ac);
       value = FastReceiveExtend(r, symbol & 15);
     } else {
-      home = r;
-      const ExactStep step = ExactAcStep(home, ac);
-      r = home;
+      const ExactStep step = onExactReader([&](FastBitReader& h) { return ExactAcStep(h, ac); });
       symbol = step.symbol;
       value = step.value;
-      exactOnly = state.endOfData != 0;
     }
     // Taken as signed: the no-match symbol 0xFFFF has size 15 and run -1.
     const int run = static_cast<int16_t>(symbol) >> 4;
     if ((symbol & 15) != 0) {
-      k += run;
-      if (k >= 64) break;
-      const uint32_t natural = ZigzagNatural[k];
-      coefficients[natural] = static_cast<int16_t>(value);
-      stored |= uint64_t{1} << natural;
-      k += 1;
+      if (!place(run, value)) break;
     } else if (run == 15) {
       k += 16;  // ZRL
     } else {

@@ -23,6 +23,24 @@ SPLASH_AVX2 inline __m256i Multiply(__m256i x, int32_t k) {
   return _mm256_srai_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(k)), 8);
 }
 
+// The butterfly's last steps, from the even part's sums and the odd part's
+// products to the eight outputs.
+SPLASH_AVX2 inline void Outputs(__m256i e0, __m256i e1, __m256i e2, __m256i e3, __m256i o7, __m256i p10,
+                                __m256i p11, __m256i p12, __m256i (&v)[8]) {
+  const __m256i o6 = _mm256_sub_epi32(p12, o7);
+  const __m256i o5 = _mm256_sub_epi32(p11, o6);
+  const __m256i o4 = _mm256_add_epi32(p10, o5);
+
+  v[0] = _mm256_add_epi32(e0, o7);
+  v[7] = _mm256_sub_epi32(e0, o7);
+  v[1] = _mm256_add_epi32(e1, o6);
+  v[6] = _mm256_sub_epi32(e1, o6);
+  v[2] = _mm256_add_epi32(e2, o5);
+  v[5] = _mm256_sub_epi32(e2, o5);
+  v[4] = _mm256_add_epi32(e3, o4);
+  v[3] = _mm256_sub_epi32(e3, o4);
+}
+
 SPLASH_AVX2 inline void Butterfly(__m256i (&v)[8]) {
   const __m256i t10 = _mm256_add_epi32(v[0], v[4]);
   const __m256i t11 = _mm256_sub_epi32(v[0], v[4]);
@@ -42,18 +60,7 @@ SPLASH_AVX2 inline void Butterfly(__m256i (&v)[8]) {
   const __m256i z5 = Multiply(_mm256_add_epi32(z10, z12), FIX_1_847759065);
   const __m256i p10 = _mm256_sub_epi32(Multiply(z12, FIX_1_082392200), z5);
   const __m256i p12 = _mm256_add_epi32(Multiply(z10, FIX_MINUS_2_613125930), z5);
-  const __m256i o6 = _mm256_sub_epi32(p12, o7);
-  const __m256i o5 = _mm256_sub_epi32(p11, o6);
-  const __m256i o4 = _mm256_add_epi32(p10, o5);
-
-  v[0] = _mm256_add_epi32(e0, o7);
-  v[7] = _mm256_sub_epi32(e0, o7);
-  v[1] = _mm256_add_epi32(e1, o6);
-  v[6] = _mm256_sub_epi32(e1, o6);
-  v[2] = _mm256_add_epi32(e2, o5);
-  v[5] = _mm256_sub_epi32(e2, o5);
-  v[4] = _mm256_add_epi32(e3, o4);
-  v[3] = _mm256_sub_epi32(e3, o4);
+  Outputs(e0, e1, e2, e3, o7, p10, p11, p12, v);
 }
 
 // The butterfly when x4 to x7 are zero: the same sums with the zero terms
@@ -78,18 +85,7 @@ SPLASH_AVX2 inline void HalfButterfly(__m256i (&v)[8]) {
   const __m256i z5 = Multiply(difference, FIX_1_847759065);
   const __m256i p10 = _mm256_sub_epi32(Multiply(x1, FIX_1_082392200), z5);
   const __m256i p12 = _mm256_add_epi32(Multiply(z10, FIX_MINUS_2_613125930), z5);
-  const __m256i o6 = _mm256_sub_epi32(p12, o7);
-  const __m256i o5 = _mm256_sub_epi32(p11, o6);
-  const __m256i o4 = _mm256_add_epi32(p10, o5);
-
-  v[0] = _mm256_add_epi32(e0, o7);
-  v[7] = _mm256_sub_epi32(e0, o7);
-  v[1] = _mm256_add_epi32(e1, o6);
-  v[6] = _mm256_sub_epi32(e1, o6);
-  v[2] = _mm256_add_epi32(e2, o5);
-  v[5] = _mm256_sub_epi32(e2, o5);
-  v[4] = _mm256_add_epi32(e3, o4);
-  v[3] = _mm256_sub_epi32(e3, o4);
+  Outputs(e0, e1, e2, e3, o7, p10, p11, p12, v);
 }
 
 // The workspace keeps the low 16 bits, read back signed.
@@ -144,19 +140,25 @@ SPLASH_AVX2 inline void StoreSamples(__m256i (&v)[8], uint8_t* samples) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 32), _mm256_permute2x128_si256(rows01, rows23, 0x31));
 }
 
-}  // namespace
-
-SPLASH_AVX2 void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples) {
-  __m256i v[8];
-  // Column pass: row i of coefficients times row i of the table.
-  for (int i = 0; i < 8; ++i) {
+// The column pass's inputs: coefficient row i times table row i, for the
+// first `Rows` rows (the only ones that may be non-zero), which then go back
+// to zero, so the caller's workspace is all zero again.
+template <int Rows>
+SPLASH_AVX2 inline void DequantiseRows(int16_t* coefficients, const int32_t* quant, __m256i (&v)[8]) {
+  for (int i = 0; i < Rows; ++i) {
     const __m256i c =
         _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + i * 8)));
     v[i] = _mm256_mullo_epi32(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quant + i * 8)));
   }
-  // The caller's workspace goes back all zero.
   const __m256i zero = _mm256_setzero_si256();
-  for (int i = 0; i < 4; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients + i * 16), zero);
+  for (int i = 0; i < Rows / 2; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients + i * 16), zero);
+}
+
+}  // namespace
+
+SPLASH_AVX2 void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples) {
+  __m256i v[8];
+  DequantiseRows<8>(coefficients, quant, v);
   Butterfly(v);
   for (__m256i& row : v) row = WorkspaceValues(row);
 
@@ -170,13 +172,7 @@ SPLASH_AVX2 void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quan
   // Only rows 0-3 and columns 0-3 hold coefficients: the column pass needs
   // four row vectors, and its lanes 4-7 come out zero.
   __m256i v[8];
-  for (int i = 0; i < 4; ++i) {
-    const __m256i c =
-        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + i * 8)));
-    v[i] = _mm256_mullo_epi32(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quant + i * 8)));
-  }
-  const __m256i zero = _mm256_setzero_si256();
-  for (int i = 0; i < 2; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients + i * 16), zero);
+  DequantiseRows<4>(coefficients, quant, v);
   HalfButterfly(v);
 
   // Workspace columns 4-7 are zero. Row i's columns 0-3 and row i + 4's go
