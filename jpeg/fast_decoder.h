@@ -143,5 +143,9 @@ void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY);
 // (fast_store_avx2.cpp); only when the processor has AVX2.
 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                             bool twoRowsPerChromaRow, uint32_t* topLeft, uint32_t stride);
+// A grey block and the 1x1 layout's MCU inside the picture, with AVX2.
+void StoreGreyBlockAvx2(const SampleBytes& block, uint32_t* topLeft, uint32_t stride);
+void StoreColourMcu1x1Avx2(const SampleBytes& luma, const SampleBytes& cb, const SampleBytes& cr,
+                           uint32_t* topLeft, uint32_t stride);
 void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                     uint32_t mcuX, uint32_t mcuY);

@@ -149,6 +149,10 @@ void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY) {
   const uint32_t columns = width - mcuX < 8 ? width - mcuX : 8;
   const uint32_t rows = state.frameHeight - mcuY < 8 ? state.frameHeight - mcuY : 8;
 #if SPLASH_HAVE_SSE2_KERNELS
+  if (UseAvx2 && columns == 8 && rows == 8) {
+    StoreGreyBlockAvx2(block, topLeft, width);
+    return;
+  }
   if (UseSse2 && columns == 8 && rows == 8) {
     StoreGreyBlockSse2(block, topLeft, width);
     return;
@@ -170,6 +174,10 @@ void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes
 #if SPLASH_HAVE_SSE2_KERNELS
   if (UseAvx2 && mcu.width == 16 && columns == mcu.width && rows == mcu.height) {
     StoreWideColourMcuAvx2(luma, cb, cr, mcu.chromaShiftY != 0, topLeft, width);
+    return;
+  }
+  if (UseAvx2 && layout == McuLayout::Luma1x1 && columns == mcu.width && rows == mcu.height) {
+    StoreColourMcu1x1Avx2(luma[0], cb, cr, topLeft, width);
     return;
   }
   if (UseSse2 && columns == mcu.width && rows == mcu.height) {

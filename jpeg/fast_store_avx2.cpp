@@ -1,7 +1,7 @@
-// The colour store of a 16-pixel-wide MCU (2x1 and 2x2 luminance layouts)
-// with AVX2: sixteen pixels of a row at a time, otherwise exactly the SSE2
-// store of fast_store.cpp (the same 16-bit arithmetic, the same clamp by a
-// saturating pack).
+// The colour stores with AVX2: sixteen pixels at a time, otherwise exactly
+// the SSE2 store of fast_store.cpp (the same 16-bit arithmetic, the same
+// clamp by a saturating pack). First the 16-pixel-wide MCU of the 2x1 and
+// 2x2 luminance layouts, a row at a time.
 #include "colour_arithmetic.h"
 #include "fast_decoder.h"
 
@@ -56,8 +56,69 @@ SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleByt
   }
 }
 
+namespace {
+
+// Rows `row` and `row` + 1 of a block, 16 bits a sample.
+SPLASH_AVX2 inline __m256i TwoRows(const SampleBytes& block, uint32_t row) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block.v + row * 8)));
+}
+
+}  // namespace
+
+// The 1x1 layout's store with AVX2: two rows of eight pixels at a time (the
+// two rows' samples lie next to each other in each block), the same 16-bit
+// arithmetic as the SSE2 store.
+SPLASH_AVX2 void StoreColourMcu1x1Avx2(const SampleBytes& luma, const SampleBytes& cb, const SampleBytes& cr,
+                                       uint32_t* topLeft, uint32_t stride) {
+  const __m256i bias = _mm256_set1_epi16(CHROMA_BIAS);
+  const __m256i alpha = _mm256_set1_epi8(-1);
+  const __m256i zero = _mm256_setzero_si256();
+  for (uint32_t row = 0; row < 8; row += 2) {
+    const __m256i y = TwoRows(luma, row);
+    const __m256i blue = _mm256_sub_epi16(TwoRows(cb, row), bias);
+    const __m256i red = _mm256_sub_epi16(TwoRows(cr, row), bias);
+    const __m256i redTerm =
+        _mm256_srai_epi16(_mm256_mullo_epi16(red, _mm256_set1_epi16(RED_FROM_CR)), COLOUR_FRACTION_BITS);
+    const __m256i greenTerm = _mm256_add_epi16(
+        _mm256_srai_epi16(_mm256_mullo_epi16(blue, _mm256_set1_epi16(GREEN_FROM_CB)), COLOUR_FRACTION_BITS),
+        _mm256_srai_epi16(_mm256_mullo_epi16(red, _mm256_set1_epi16(GREEN_FROM_CR)), COLOUR_FRACTION_BITS));
+    const __m256i blueTerm =
+        _mm256_srai_epi16(_mm256_mullo_epi16(blue, _mm256_set1_epi16(BLUE_FROM_CB)), COLOUR_FRACTION_BITS);
+    // In each half: one row's eight pixels as blue, green, red, 0xFF bytes.
+    const __m256i red8 = _mm256_packus_epi16(_mm256_add_epi16(y, redTerm), zero);
+    const __m256i green8 = _mm256_packus_epi16(_mm256_sub_epi16(y, greenTerm), zero);
+    const __m256i blue8 = _mm256_packus_epi16(_mm256_add_epi16(y, blueTerm), zero);
+    const __m256i blueGreen = _mm256_unpacklo_epi8(blue8, green8);
+    const __m256i redAlpha = _mm256_unpacklo_epi8(red8, alpha);
+    const __m256i first = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3 of both rows
+    const __m256i second = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7
+    uint32_t* out = topLeft + row * stride;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_permute2x128_si256(first, second, 0x31));
+  }
+}
+
+// A grey block inside the picture with AVX2, two rows at a time: each sample
+// v becomes the word 0xFF000000 + v * 0x010101.
+SPLASH_AVX2 void StoreGreyBlockAvx2(const SampleBytes& block, uint32_t* topLeft, uint32_t stride) {
+  const __m256i alpha = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
+  const __m256i twice = _mm256_set1_epi16(0x0101);
+  for (uint32_t row = 0; row < 8; row += 2) {
+    const __m256i v = TwoRows(block, row);
+    const __m256i low = _mm256_mullo_epi16(v, twice);   // v, v
+    const __m256i high = _mm256_or_si256(v, alpha);     // v, 0xFF
+    const __m256i first = _mm256_unpacklo_epi16(low, high);   // pixels 0-3 of both rows
+    const __m256i second = _mm256_unpackhi_epi16(low, high);  // pixels 4-7
+    uint32_t* out = topLeft + row * stride;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_permute2x128_si256(first, second, 0x31));
+  }
+}
+
 #else
 
+void StoreGreyBlockAvx2(const SampleBytes&, uint32_t*, uint32_t) {}
+void StoreColourMcu1x1Avx2(const SampleBytes&, const SampleBytes&, const SampleBytes&, uint32_t*, uint32_t) {}
 void StoreWideColourMcuAvx2(const SampleBytes*, const SampleBytes&, const SampleBytes&, bool, uint32_t*, uint32_t) {}
 
 #endif
