@@ -1,6 +1,6 @@
-// DecodeBlock's entropy decoding on the multi-byte bit reader, inline so that
-// the walk keeps the reader in registers from block to block: the same
-// symbols, the same coefficients and the same bits consumed, step by step. A
+// DecodeBlock's entropy decoding on the multi-byte bit reader, inline in the
+// walk so that a block costs no call: the same symbols, the same
+// coefficients and the same bits consumed, step by step. A
 // step (one Huffman symbol and the bits received after it) runs on the fast
 // reader when it has enough bits ahead of the region's end; otherwise, and
 // for the rest of a block once endOfData is set, on the exact bit reader.
@@ -31,9 +31,9 @@ inline constexpr auto ZigzagNatural = [] {
 // Decodes one block's coefficients into `coefficients` (all zero on entry)
 // and returns which AC positions were stored (bit n: natural index n; a ZRL
 // step stores a 0, which only makes the transform look at one more place). `r`
-// is the reader in registers, `home` the same reader in memory for the exact
-// steps, brought up to date only around them: the caller copies `r` back
-// before it hands the reader over itself.
+// is the walk's working copy of the reader, `home` the same reader for the
+// exact steps, brought up to date only around them: the caller copies `r`
+// back before it hands the reader over itself.
 [[gnu::always_inline]] inline uint64_t DecodeBlockCoefficients(FastBitReader& r, FastBitReader& home,
                                                                const FastHuffmanTable& dc,
                                                                const FastHuffmanTable& ac, int16_t& dcPredictor,
