@@ -20,8 +20,8 @@ JpegBuilder& JpegBuilder::Segment(uint8_t marker, const Bytes& body) {
 }
 
 JpegBuilder& JpegBuilder::FlatDqt(uint8_t precisionAndNumber, uint8_t value) {
-  Bytes body{precisionAndNumber};
-  body.insert(body.end(), 64, value);
+  Bytes body(1 + 64, value);
+  body[0] = precisionAndNumber;
   return Segment(0xDB, body);
 }
 
