@@ -18,6 +18,7 @@
 #include "decoder_state.h"
 #include "decoders.h"
 #include "jpeg_decoder.h"
+#include "native/stand_in.h"
 #include "peak_memory.h"
 #include "pictures.h"
 #include "summary_reporter.h"
@@ -53,7 +54,7 @@ bool DecodeOurs(bool reference, const std::vector<uint8_t>& jpeg) {
 
 bool WriteFloor(int32_t width, int32_t height) {
   const uint32_t count = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
-  auto* pixels = static_cast<uint32_t*>(AllocZeroed(count * 4));
+  auto* pixels = static_cast<uint32_t*>(AllocUncleared(count * 4));
   if (pixels == nullptr) return false;
   for (uint32_t i = 0; i < count; ++i) pixels[i] = 0xFF000000u | i;
   benchmark::DoNotOptimize(pixels);
@@ -137,6 +138,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: splash_bench --pictures=DIR [--no-reference] [--no-peak-memory] [benchmark flags]\n");
     return 2;
   }
+  // The stand-in heap fills uncleared blocks for the tests' sake; a decode
+  // on the platform does not pay for that, so neither does one here.
+  standin::PoisonUnclearedBlocks(false);
   const std::vector<Picture> pictures = LoadPictures(folder);
   if (pictures.empty()) {
     std::fprintf(stderr, "splash_bench: no pictures in %s (make them with bench/make_pictures.sh)\n", folder.c_str());

@@ -12,8 +12,8 @@ enum class Decoder { Ours, Reference, Turbo, TurboFast, Stb, Floor };
 const char* DecoderName(Decoder decoder);
 
 // Decodes once into a new buffer and frees it; false when the decoder
-// refuses the file. Floor allocates a zero-filled buffer of the picture's
-// size with AllocZeroed, writes every word once and frees it: what no decode
-// into a new buffer can go below.
+// refuses the file. Floor allocates a buffer of the picture's size as the
+// decoder does (AllocUncleared), writes every word once and frees it: what no
+// decode into a new buffer can go below.
 bool DecodeOnce(Decoder decoder, TurboDecoder* turbo, const std::vector<uint8_t>& jpeg, int32_t width,
                 int32_t height);

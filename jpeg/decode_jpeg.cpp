@@ -118,7 +118,14 @@ int32_t DecodeJpegWith(WalkKind walkKind, const uint8_t* input, uint32_t inputLe
   // allocated, so the caller sees the same as for input that is not a JPEG.
   const uint64_t byteCount = uint64_t{width} * height * 4;
   if (byteCount > UINT32_MAX) return 0;
-  auto* pixels = static_cast<uint32_t*>(AllocZeroed(static_cast<uint32_t>(byteCount)));
+  // The fast walk stores every word of the picture, whatever the scan's data
+  // holds, so its buffer need not be cleared first (for a large picture the
+  // clearing costs about a sixth of the decode); everything else leaves words
+  // unstored and gets them zero.
+  const bool walked = state.scanComponentCount == 1 || state.scanComponentCount == 3;
+  const bool storesEveryWord = walked && walkKind == WalkKind::Fast;
+  const auto size = static_cast<uint32_t>(byteCount);
+  auto* pixels = static_cast<uint32_t*>(storesEveryWord ? AllocUncleared(size) : AllocZeroed(size));
   if (pixels == nullptr) return 0;
 
   *widthOut = static_cast<int32_t>(width);
@@ -129,7 +136,7 @@ int32_t DecodeJpegWith(WalkKind walkKind, const uint8_t* input, uint32_t inputLe
 
   FetchEntropyByte();
 
-  if (state.scanComponentCount == 1 || state.scanComponentCount == 3) {
+  if (walked) {
     const McuLayout layout = ChooseLayout(state.scanComponentCount, state.lumaSampling);
     if (walkKind == WalkKind::Fast) {
       FastWalkImage(layout, restartIndicator);

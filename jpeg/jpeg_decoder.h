@@ -19,8 +19,9 @@
 // when the picture's buffer cannot be had (its byte count does not fit in 32
 // bits, or the allocation fails); then nothing is written and nothing is left
 // allocated. Otherwise returns 1 with the frame's width and height, 32 in
-// *bitsPerPixelOut, and in *pixelsOut a block from AllocZeroed of width x
-// height words, which the caller releases with FreeBlock. A picture of width
+// *bitsPerPixelOut, and in *pixelsOut a block of width x height words, every
+// word not stored by the walk over the image zero, which the caller releases
+// with FreeBlock. A picture of width
 // or height 0 has no buffer: *pixelsOut is null.
 //
 // Nothing outside input[0 .. inputLength) is ever read.

@@ -1,6 +1,7 @@
 // Stand-in for the kernel's local heap: fixed blocks over the C heap, with the
 // bookkeeping tests need (live count, injected failures, a ceiling).
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "stand_in.h"
@@ -14,7 +15,13 @@ struct HeapState {
   std::size_t failSkip = 0;
   std::size_t failCount = 0;
   std::size_t ceiling = 0;
+  bool poisonUncleared = true;
 };
+
+// What a block without LMEM_ZEROINIT holds while poisoning is on: a word
+// (0xA5A5A5A5) that is neither zero nor any pixel the decoder stores (those
+// are opaque, 0xFF on top), so a word its writer missed shows up.
+constexpr int UNCLEARED_POISON = 0xA5;
 
 HeapState& Heap() {
   static HeapState state;
@@ -42,8 +49,10 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
   // A zeroed block comes from calloc, which, like the platform's heap, takes
   // large blocks as fresh zero pages instead of clearing them byte by byte.
   const std::size_t size = bytes == 0 ? 1 : bytes;
-  void* block = (flags & LMEM_ZEROINIT) ? std::calloc(1, size) : std::malloc(size);
+  const bool zeroed = (flags & LMEM_ZEROINIT) != 0;
+  void* block = zeroed ? std::calloc(1, size) : std::malloc(size);
   if (block == nullptr) return nullptr;
+  if (!zeroed && heap.poisonUncleared) std::memset(block, UNCLEARED_POISON, size);
   heap.liveBlocks.emplace(block, bytes);
   heap.liveBytes += bytes;
   return block;
@@ -77,6 +86,8 @@ void FailAllocations(std::size_t count, std::size_t skip) {
 }
 
 void SetHeapCeiling(std::size_t bytes) { Heap().ceiling = bytes; }
+
+void PoisonUnclearedBlocks(bool poison) { Heap().poisonUncleared = poison; }
 
 void ResetAllocationFaults() {
   Heap().failCount = 0;

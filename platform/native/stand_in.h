@@ -33,6 +33,11 @@ void SetHeapCeiling(std::size_t bytes);
 // Forget every injected failure and ceiling (live blocks are kept).
 void ResetAllocationFaults();
 
+// Whether a block allocated without LMEM_ZEROINIT comes filled with the byte
+// 0xA5 (the default, so that tests see any byte its owner forgot to write)
+// or as the C heap leaves it (for benchmarks, which must not pay for it).
+void PoisonUnclearedBlocks(bool poison);
+
 // --- Handles and injected failures -----------------------------------------
 
 // Files, directory searches, bitmaps, device contexts and windows that were
