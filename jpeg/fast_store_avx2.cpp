@@ -1,7 +1,7 @@
 // The colour stores with AVX2: sixteen pixels at a time, otherwise exactly
 // the SSE2 store of fast_store.cpp (the same 16-bit arithmetic, the same
 // clamp by a saturating pack). First the 16-pixel-wide MCU of the 2x1 and
-// 2x2 luminance layouts, a row at a time.
+// 2x2 luminance layouts, two rows at a time.
 #include "colour_arithmetic.h"
 #include "fast_decoder.h"
 
@@ -10,48 +10,79 @@
 
 #define SPLASH_AVX2 __attribute__((target("avx2")))
 
+namespace {
+
+// A row of the wide MCU is held with its pixels in the order 0-3, 8-11 in
+// the low half and 4-7, 12-15 in the high half. Then the byte interleaves,
+// which work within each half, leave pixels 0-7 in one register and 8-15 in
+// another, ready to store, with no lane crossing after the arithmetic.
+
+// Chroma terms of YCbCrToRgb for one row of sixteen pixels, in that order.
+struct WideTerms {
+  __m256i red;    // (cr - 128) * 45 >> 5
+  __m256i green;  // ((cb - 128) * 11 >> 5) + ((cr - 128) * 23 >> 5)
+  __m256i blue;   // (cb - 128) * 57 >> 5
+};
+
+// Eight chroma samples, each serving two pixels side by side, as sixteen
+// 16-bit values in the row order above, less the bias.
+SPLASH_AVX2 inline __m256i WideChroma(const uint8_t* samples) {
+  const __m128i doubled = _mm_setr_epi8(0, 0, 1, 1, 4, 4, 5, 5, 2, 2, 3, 3, 6, 6, 7, 7);
+  const __m128i row = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)), doubled);
+  return _mm256_sub_epi16(_mm256_cvtepu8_epi16(row), _mm256_set1_epi16(CHROMA_BIAS));
+}
+
+SPLASH_AVX2 inline WideTerms WideTermsOf(const uint8_t* cb, const uint8_t* cr) {
+  const __m256i blue = WideChroma(cb);
+  const __m256i red = WideChroma(cr);
+  WideTerms terms;
+  terms.red = _mm256_srai_epi16(_mm256_mullo_epi16(red, _mm256_set1_epi16(RED_FROM_CR)), COLOUR_FRACTION_BITS);
+  terms.green = _mm256_add_epi16(
+      _mm256_srai_epi16(_mm256_mullo_epi16(blue, _mm256_set1_epi16(GREEN_FROM_CB)), COLOUR_FRACTION_BITS),
+      _mm256_srai_epi16(_mm256_mullo_epi16(red, _mm256_set1_epi16(GREEN_FROM_CR)), COLOUR_FRACTION_BITS));
+  terms.blue = _mm256_srai_epi16(_mm256_mullo_epi16(blue, _mm256_set1_epi16(BLUE_FROM_CB)), COLOUR_FRACTION_BITS);
+  return terms;
+}
+
+// Two rows of sixteen pixels: each row's luminance (row order above) with
+// its chroma terms, stored at `out` and `out + stride`.
+SPLASH_AVX2 inline void StoreWideRowPair(__m256i lumaA, const WideTerms& a, __m256i lumaB, const WideTerms& b,
+                                         uint32_t* out, uint32_t stride) {
+  // Each pack holds row A's bytes then row B's in each half.
+  const __m256i red8 = _mm256_packus_epi16(_mm256_add_epi16(lumaA, a.red), _mm256_add_epi16(lumaB, b.red));
+  const __m256i green8 = _mm256_packus_epi16(_mm256_sub_epi16(lumaA, a.green), _mm256_sub_epi16(lumaB, b.green));
+  const __m256i blue8 = _mm256_packus_epi16(_mm256_add_epi16(lumaA, a.blue), _mm256_add_epi16(lumaB, b.blue));
+  const __m256i alpha = _mm256_set1_epi8(-1);
+  const __m256i blueGreenA = _mm256_unpacklo_epi8(blue8, green8);
+  const __m256i redAlphaA = _mm256_unpacklo_epi8(red8, alpha);
+  const __m256i blueGreenB = _mm256_unpackhi_epi8(blue8, green8);
+  const __m256i redAlphaB = _mm256_unpackhi_epi8(red8, alpha);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(blueGreenA, redAlphaA));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), _mm256_unpackhi_epi16(blueGreenA, redAlphaA));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_unpacklo_epi16(blueGreenB, redAlphaB));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride + 8), _mm256_unpackhi_epi16(blueGreenB, redAlphaB));
+}
+
+}  // namespace
+
 SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                                         bool twoRowsPerChromaRow, uint32_t* topLeft, uint32_t stride) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i bias = _mm_set1_epi16(CHROMA_BIAS);
-  const __m256i alpha = _mm256_set1_epi8(-1);
-  const uint32_t rowsServed = twoRowsPerChromaRow ? 2 : 1;
-  for (uint32_t chromaRow = 0; chromaRow < 8; ++chromaRow) {
-    const __m128i blue =
-        _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb.v + chromaRow * 8)), zero), bias);
-    const __m128i red =
-        _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr.v + chromaRow * 8)), zero), bias);
-    // (cr - 128) * 45 >> 5, ((cb - 128) * 11 >> 5) + ((cr - 128) * 23 >> 5), (cb - 128) * 57 >> 5
-    const __m128i redTerm = _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(RED_FROM_CR)), COLOUR_FRACTION_BITS);
-    const __m128i greenTerm =
-        _mm_add_epi16(_mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(GREEN_FROM_CB)), COLOUR_FRACTION_BITS),
-                      _mm_srai_epi16(_mm_mullo_epi16(red, _mm_set1_epi16(GREEN_FROM_CR)), COLOUR_FRACTION_BITS));
-    const __m128i blueTerm = _mm_srai_epi16(_mm_mullo_epi16(blue, _mm_set1_epi16(BLUE_FROM_CB)), COLOUR_FRACTION_BITS);
-    // Each term for two pixels side by side: chroma 0-3 for pixels 0-7 in the
-    // low half, chroma 4-7 for pixels 8-15 in the high half.
-    const __m256i r2 = _mm256_set_m128i(_mm_unpackhi_epi16(redTerm, redTerm), _mm_unpacklo_epi16(redTerm, redTerm));
-    const __m256i g2 =
-        _mm256_set_m128i(_mm_unpackhi_epi16(greenTerm, greenTerm), _mm_unpacklo_epi16(greenTerm, greenTerm));
-    const __m256i b2 =
-        _mm256_set_m128i(_mm_unpackhi_epi16(blueTerm, blueTerm), _mm_unpacklo_epi16(blueTerm, blueTerm));
-    for (uint32_t r = 0; r < rowsServed; ++r) {
-      const uint32_t y = chromaRow * rowsServed + r;
-      const SampleBytes* blocks = luma + (y >> 3) * 2;
-      const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(blocks[0].v + (y & 7) * 8));
-      const __m128i right = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(blocks[1].v + (y & 7) * 8));
-      const __m256i lumaRow = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(left, right));
-      const __m256i zero256 = _mm256_setzero_si256();
-      const __m256i red8 = _mm256_packus_epi16(_mm256_add_epi16(lumaRow, r2), zero256);
-      const __m256i green8 = _mm256_packus_epi16(_mm256_sub_epi16(lumaRow, g2), zero256);
-      const __m256i blue8 = _mm256_packus_epi16(_mm256_add_epi16(lumaRow, b2), zero256);
-      // In each half: pixels 0-7 (8-15) as blue, green, red, 0xFF bytes.
-      const __m256i blueGreen = _mm256_unpacklo_epi8(blue8, green8);
-      const __m256i redAlpha = _mm256_unpacklo_epi8(red8, alpha);
-      const __m256i first = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3 | 8-11
-      const __m256i second = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7 | 12-15
-      uint32_t* out = topLeft + y * stride;
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), _mm256_permute2x128_si256(first, second, 0x31));
+  for (uint32_t y = 0; y < (twoRowsPerChromaRow ? 16u : 8u); y += 2) {
+    // Rows y and y + 1 lie next to each other in the left and the right
+    // block; dword interleaves put each row's pixels in the row order.
+    const SampleBytes* blocks = luma + (y >> 3) * 2;
+    const __m128i left = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[0].v + (y & 7) * 8));
+    const __m128i right = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[1].v + (y & 7) * 8));
+    const __m256i lumaA = _mm256_cvtepu8_epi16(_mm_unpacklo_epi32(left, right));
+    const __m256i lumaB = _mm256_cvtepu8_epi16(_mm_unpackhi_epi32(left, right));
+    uint32_t* out = topLeft + y * stride;
+    if (twoRowsPerChromaRow) {
+      const WideTerms terms = WideTermsOf(cb.v + y * 4, cr.v + y * 4);
+      StoreWideRowPair(lumaA, terms, lumaB, terms, out, stride);
+    } else {
+      const WideTerms termsA = WideTermsOf(cb.v + y * 8, cr.v + y * 8);
+      const WideTerms termsB = WideTermsOf(cb.v + y * 8 + 8, cr.v + y * 8 + 8);
+      StoreWideRowPair(lumaA, termsA, lumaB, termsB, out, stride);
     }
   }
 }
