@@ -139,10 +139,11 @@ bool SimdStoresInUse();
 // Pixel stores (fast_store.cpp): one MCU's samples to the pixel buffer, the
 // right and bottom edges clipped.
 void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY);
-// The 2x1 and 2x2 layouts' store of an MCU inside the picture, with AVX2
+// The 2x1 and 2x2 layouts' store of an MCU whose 16 columns lie inside the
+// picture, its first `rows` rows (1 to the MCU's height), with AVX2
 // (fast_store_avx2.cpp); only when the processor has AVX2.
 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
-                            bool twoRowsPerChromaRow, uint32_t* topLeft, uint32_t stride);
+                            bool twoRowsPerChromaRow, uint32_t rows, uint32_t* topLeft, uint32_t stride);
 // A grey block and the 1x1 layout's MCU inside the picture, with AVX2.
 void StoreGreyBlockAvx2(const SampleBytes& block, uint32_t* topLeft, uint32_t stride);
 void StoreColourMcu1x1Avx2(const SampleBytes& luma, const SampleBytes& cb, const SampleBytes& cr,

@@ -172,8 +172,10 @@ void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes
   const uint32_t columns = width - mcuX < mcu.width ? width - mcuX : mcu.width;
   const uint32_t rows = state.frameHeight - mcuY < mcu.height ? state.frameHeight - mcuY : mcu.height;
 #if SPLASH_HAVE_SSE2_KERNELS
-  if (UseAvx2 && mcu.width == 16 && columns == mcu.width && rows == mcu.height) {
-    StoreWideColourMcuAvx2(luma, cb, cr, mcu.chromaShiftY != 0, topLeft, width);
+  // The wide store also takes an MCU that the bottom edge cuts (every
+  // picture whose height is not a multiple of its MCU's has a row of them).
+  if (UseAvx2 && mcu.width == 16 && columns == mcu.width) {
+    StoreWideColourMcuAvx2(luma, cb, cr, mcu.chromaShiftY != 0, rows, topLeft, width);
     return;
   }
   if (UseAvx2 && layout == McuLayout::Luma1x1 && columns == mcu.width && rows == mcu.height) {

@@ -56,9 +56,10 @@ SPLASH_AVX2 inline WideTerms WideTermsOf(const uint8_t* cb, const uint8_t* cr) {
 }
 
 // Two rows of sixteen pixels: each row's luminance (row order above) with
-// its chroma terms, stored at `out` and `out + stride`.
+// its chroma terms, stored at `out` and, unless the picture ends after row
+// A, at `out + stride`.
 SPLASH_AVX2 inline void StoreWideRowPair(__m256i lumaA, const WideTerms& a, __m256i lumaB, const WideTerms& b,
-                                         uint32_t* out, uint32_t stride) {
+                                         bool withRowB, uint32_t* out, uint32_t stride) {
   // Each pack holds row A's bytes then row B's in each half.
   const __m256i red8 = _mm256_packus_epi16(_mm256_add_epi16(lumaA, a.red), _mm256_add_epi16(lumaB, b.red));
   const __m256i green8 = _mm256_packus_epi16(_mm256_sub_epi16(lumaA, a.green), _mm256_sub_epi16(lumaB, b.green));
@@ -70,6 +71,7 @@ SPLASH_AVX2 inline void StoreWideRowPair(__m256i lumaA, const WideTerms& a, __m2
   const __m256i redAlphaB = _mm256_unpackhi_epi8(red8, alpha);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(blueGreenA, redAlphaA));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), _mm256_unpackhi_epi16(blueGreenA, redAlphaA));
+  if (!withRowB) return;
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_unpacklo_epi16(blueGreenB, redAlphaB));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride + 8), _mm256_unpackhi_epi16(blueGreenB, redAlphaB));
 }
@@ -77,8 +79,8 @@ SPLASH_AVX2 inline void StoreWideRowPair(__m256i lumaA, const WideTerms& a, __m2
 }  // namespace
 
 SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
-                                        bool twoRowsPerChromaRow, uint32_t* topLeft, uint32_t stride) {
-  const uint32_t rows = twoRowsPerChromaRow ? 16 : 8;
+                                        bool twoRowsPerChromaRow, uint32_t rows, uint32_t* topLeft,
+                                        uint32_t stride) {
   PrefetchRowsAhead(topLeft, rows, stride);
   for (uint32_t y = 0; y < rows; y += 2) {
     // Rows y and y + 1 lie next to each other in the left and the right
@@ -91,11 +93,11 @@ SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleByt
     uint32_t* out = topLeft + y * stride;
     if (twoRowsPerChromaRow) {
       const WideTerms terms = WideTermsOf(cb.v + y * 4, cr.v + y * 4);
-      StoreWideRowPair(lumaA, terms, lumaB, terms, out, stride);
+      StoreWideRowPair(lumaA, terms, lumaB, terms, y + 1 < rows, out, stride);
     } else {
       const WideTerms termsA = WideTermsOf(cb.v + y * 8, cr.v + y * 8);
       const WideTerms termsB = WideTermsOf(cb.v + y * 8 + 8, cr.v + y * 8 + 8);
-      StoreWideRowPair(lumaA, termsA, lumaB, termsB, out, stride);
+      StoreWideRowPair(lumaA, termsA, lumaB, termsB, y + 1 < rows, out, stride);
     }
   }
 }
@@ -163,6 +165,7 @@ SPLASH_AVX2 void StoreGreyBlockAvx2(const SampleBytes& block, uint32_t* topLeft,
 
 void StoreGreyBlockAvx2(const SampleBytes&, uint32_t*, uint32_t) {}
 void StoreColourMcu1x1Avx2(const SampleBytes&, const SampleBytes&, const SampleBytes&, uint32_t*, uint32_t) {}
-void StoreWideColourMcuAvx2(const SampleBytes*, const SampleBytes&, const SampleBytes&, bool, uint32_t*, uint32_t) {}
+void StoreWideColourMcuAvx2(const SampleBytes*, const SampleBytes&, const SampleBytes&, bool, uint32_t, uint32_t*,
+                            uint32_t) {}
 
 #endif
