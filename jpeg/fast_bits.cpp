@@ -18,7 +18,7 @@ uint32_t NextMarkerByte(uint32_t from) {
 
 }  // namespace
 
-FastBitReader RefillNearMarker(FastBitReader reader) {
+void RefillNearMarker(FastBitReader& reader) {
   while (reader.count <= 48) {
     if (reader.next < reader.safeEnd) {
       reader.bits |= uint64_t{reader.input[reader.next++]} << (56 - reader.count);
@@ -37,7 +37,6 @@ FastBitReader RefillNearMarker(FastBitReader reader) {
     reader.clearFrom = at + 2;
     reader.safeEnd = NextMarkerByte(at + 2);
   }
-  return reader;
 }
 
 void LoadFastReader(FastBitReader& reader) {

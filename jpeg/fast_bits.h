@@ -25,9 +25,9 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
 
 // The byte-at-a-time end of Refill (fast_bits.cpp): the last bytes ahead of
 // a 0xFF, and the stuffed pairs it meets; it stops with more than 48 bits or
-// at the region's end. By value, so that a reader held in registers stays
-// there on the common path.
-FastBitReader RefillNearMarker(FastBitReader reader);
+// at the region's end. It works on its own copy in memory, so that the
+// walk's reader is never address-taken and stays in registers.
+void RefillNearMarker(FastBitReader& reader);
 
 // Tops the reader up to 56 or more bits where the region allows. With eight
 // bytes ahead of the region's end it loads them whole, whatever it holds
@@ -41,7 +41,11 @@ inline void Refill(FastBitReader& reader) {
     reader.count += taken * 8;
     return;
   }
-  if (reader.count <= 48) reader = RefillNearMarker(reader);
+  if (reader.count <= 48) {
+    FastBitReader inMemory = reader;
+    RefillNearMarker(inMemory);
+    reader = inMemory;
+  }
 }
 
 // Whether the next step may run on the fast reader.

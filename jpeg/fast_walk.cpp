@@ -4,8 +4,7 @@
 // reader at the start and after every resynchronisation, and handed back
 // before every resynchronisation and at the end, so the state record ends
 // the decode as the reference walk leaves it. The walk is compiled once per
-// layout, so that the MCU's block loop is unrolled and the reader stays in
-// registers from block to block.
+// layout, so that the MCU's block loop is unrolled and costs no calls.
 #include <utility>
 
 #include "fast_block.h"
@@ -45,10 +44,10 @@ void Resynchronise(FastBitReader& reader, FastWalkState& walk) {
   walk.crDcPredictor = 0;
 }
 
-[[gnu::always_inline]] inline void DecodeOneBlock(FastBitReader& r, FastBitReader& home,
-                                                  const ComponentTables& tables, int16_t& dcPredictor,
-                                                  CoefficientWorkspace& coefficients, SampleBytes& samples) {
-  const uint64_t stored = DecodeBlockCoefficients(r, home, *tables.dc, *tables.ac, dcPredictor, coefficients.v);
+[[gnu::always_inline]] inline void DecodeOneBlock(FastBitReader& reader, const ComponentTables& tables,
+                                                  int16_t& dcPredictor, CoefficientWorkspace& coefficients,
+                                                  SampleBytes& samples) {
+  const uint64_t stored = DecodeBlockCoefficients(reader, *tables.dc, *tables.ac, dcPredictor, coefficients.v);
   FastInverseDct(coefficients, stored, *tables.quant, tables.quantSelector, samples);
 }
 
@@ -56,22 +55,21 @@ template <McuLayout Layout>
 void Walk(const ComponentTables& luma, const ComponentTables& chroma, uint16_t restartIndicator) {
   const JpegDecoderState& state = DecoderState;
   constexpr McuShape mcu = ShapeOf(Layout);
-  FastBitReader home{};
-  LoadFastReader(home);
-  FastBitReader r = home;
+  FastBitReader reader{};
+  LoadFastReader(reader);
   FastWalkState walk{};
   // The comparisons are on full 32-bit positions, as in the reference walk.
   do {
     if constexpr (Layout == McuLayout::SingleComponent) {
-      DecodeOneBlock(r, home, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[0]);
+      DecodeOneBlock(reader, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[0]);
       StoreGreyBlock(walk.luma[0], walk.mcuX, walk.mcuY);
     } else {
       // Unrolled: one copy of the block decoder per luminance block.
       [&]<int... n>(std::integer_sequence<int, n...>) {
-        (DecodeOneBlock(r, home, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[n]), ...);
+        (DecodeOneBlock(reader, luma, walk.lumaDcPredictor, walk.coefficients, walk.luma[n]), ...);
       }(std::make_integer_sequence<int, mcu.lumaBlocks>{});
-      DecodeOneBlock(r, home, chroma, walk.cbDcPredictor, walk.coefficients, walk.cb);
-      DecodeOneBlock(r, home, chroma, walk.crDcPredictor, walk.coefficients, walk.cr);
+      DecodeOneBlock(reader, chroma, walk.cbDcPredictor, walk.coefficients, walk.cb);
+      DecodeOneBlock(reader, chroma, walk.crDcPredictor, walk.coefficients, walk.cr);
       StoreColourMcu(Layout, walk.luma, walk.cb, walk.cr, walk.mcuX, walk.mcuY);
     }
     walk.mcuX += mcu.width;
@@ -79,14 +77,11 @@ void Walk(const ComponentTables& luma, const ComponentTables& chroma, uint16_t r
       walk.mcuX = 0;
       walk.mcuY += mcu.height;
       if (restartIndicator != 0 && walk.mcuY < state.frameHeight) {
-        home = r;
-        Resynchronise(home, walk);
-        r = home;
+        Resynchronise(reader, walk);
       }
     }
   } while (walk.mcuY < state.frameHeight);
-  home = r;
-  StoreFastReader(home);
+  StoreFastReader(reader);
 }
 
 }  // namespace
