@@ -36,22 +36,33 @@ struct WideTerms {
 };
 
 // Eight chroma samples, each serving two pixels side by side, as sixteen
-// 16-bit values in the row order above, less the bias.
+// 16-bit values (c - 128) * 256 in the row order above: the row is
+// broadcast to both halves, each sample shuffled into the high byte of its
+// words (a zero low byte), and flipping the top bit subtracts 128 * 256.
 SPLASH_AVX2 inline __m256i WideChroma(const uint8_t* samples) {
-  const __m128i doubled = _mm_setr_epi8(0, 0, 1, 1, 4, 4, 5, 5, 2, 2, 3, 3, 6, 6, 7, 7);
-  const __m128i row = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)), doubled);
-  return _mm256_sub_epi16(_mm256_cvtepu8_epi16(row), _mm256_set1_epi16(CHROMA_BIAS));
+  const __m256i highBytes = _mm256_setr_epi8(-128, 0, -128, 0, -128, 1, -128, 1, -128, 4, -128, 4, -128, 5, -128, 5,  //
+                                             -128, 2, -128, 2, -128, 3, -128, 3, -128, 6, -128, 6, -128, 7, -128, 7);
+  const __m256i row = _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)));
+  return _mm256_xor_si256(_mm256_shuffle_epi8(row, highBytes), _mm256_set1_epi16(static_cast<int16_t>(0x8000)));
+}
+
+// (c - 128) * k >> 5 from (c - 128) * 256: the high half of the product with
+// k * 8 is (c - 128) * k * 2048 >> 16, the same value rounded the same way
+// (toward minus infinity), and the product cannot overflow 32 bits.
+constexpr int32_t TERM_SCALE_SHIFT = 16 - 8 - COLOUR_FRACTION_BITS;
+static_assert(TERM_SCALE_SHIFT >= 0 && (BLUE_FROM_CB << TERM_SCALE_SHIFT) < 32768);
+
+SPLASH_AVX2 inline __m256i Term(__m256i scaledChroma, int32_t factor) {
+  return _mm256_mulhi_epi16(scaledChroma, _mm256_set1_epi16(static_cast<int16_t>(factor << TERM_SCALE_SHIFT)));
 }
 
 SPLASH_AVX2 inline WideTerms WideTermsOf(const uint8_t* cb, const uint8_t* cr) {
   const __m256i blue = WideChroma(cb);
   const __m256i red = WideChroma(cr);
   WideTerms terms;
-  terms.red = _mm256_srai_epi16(_mm256_mullo_epi16(red, _mm256_set1_epi16(RED_FROM_CR)), COLOUR_FRACTION_BITS);
-  terms.green = _mm256_add_epi16(
-      _mm256_srai_epi16(_mm256_mullo_epi16(blue, _mm256_set1_epi16(GREEN_FROM_CB)), COLOUR_FRACTION_BITS),
-      _mm256_srai_epi16(_mm256_mullo_epi16(red, _mm256_set1_epi16(GREEN_FROM_CR)), COLOUR_FRACTION_BITS));
-  terms.blue = _mm256_srai_epi16(_mm256_mullo_epi16(blue, _mm256_set1_epi16(BLUE_FROM_CB)), COLOUR_FRACTION_BITS);
+  terms.red = Term(red, RED_FROM_CR);
+  terms.green = _mm256_add_epi16(Term(blue, GREEN_FROM_CB), Term(red, GREEN_FROM_CR));
+  terms.blue = Term(blue, BLUE_FROM_CB);
   return terms;
 }
 
