@@ -1,7 +1,7 @@
-// The colour stores with AVX2: sixteen pixels at a time, otherwise exactly
-// the SSE2 store of fast_store.cpp (the same 16-bit arithmetic, the same
-// clamp by a saturating pack). First the 16-pixel-wide MCU of the 2x1 and
-// 2x2 luminance layouts, two rows at a time.
+// The colour stores with AVX2: thirty-two pixels at a time, otherwise
+// exactly the SSE2 store of fast_store.cpp (the same 16-bit values, the same
+// clamp by a saturating pack): two rows of the 16-pixel-wide MCU of the 2x1
+// and 2x2 luminance layouts, or four rows of the 1x1 layout's MCU.
 #include "colour_arithmetic.h"
 #include "fast_decoder.h"
 
@@ -23,27 +23,40 @@ inline void PrefetchRowsAhead(const uint32_t* topLeft, uint32_t rows, uint32_t s
   for (uint32_t y = 0; y < rows; ++y) __builtin_prefetch(topLeft + PREFETCH_AHEAD + y * stride, 1, 3);
 }
 
-// A row of the wide MCU is held with its pixels in the order 0-3, 8-11 in
-// the low half and 4-7, 12-15 in the high half. Then the byte interleaves,
-// which work within each half, leave pixels 0-7 in one register and 8-15 in
-// another, ready to store, with no lane crossing after the arithmetic.
+// Sixteen pixels that are stored as two runs of eight (0-7 and 8-15) are
+// held in the order 0-3, 8-11 in the low half and 4-7, 12-15 in the high
+// half: a row of the wide MCU, or two rows of the 1x1 layout's. Then the
+// byte interleaves, which work within each half, leave each run of eight in
+// a register of its own, ready to store, with no lane crossing after the
+// arithmetic.
 
-// Chroma terms of YCbCrToRgb for one row of sixteen pixels, in that order.
+// Chroma terms of YCbCrToRgb for sixteen pixels, in that order.
 struct WideTerms {
   __m256i red;    // (cr - 128) * 45 >> 5
   __m256i green;  // ((cb - 128) * 11 >> 5) + ((cr - 128) * 23 >> 5)
   __m256i blue;   // (cb - 128) * 57 >> 5
 };
 
-// Eight chroma samples, each serving two pixels side by side, as sixteen
-// 16-bit values (c - 128) * 256 in the row order above: the row is
-// broadcast to both halves, each sample shuffled into the high byte of its
-// words (a zero low byte), and flipping the top bit subtracts 128 * 256.
+// Chroma samples in the high byte of sixteen words in the order above (the
+// shuffle takes bytes of the same 16 in both halves, a zero low byte from the
+// -128 indices); flipping the top bit then gives (c - 128) * 256.
+SPLASH_AVX2 inline __m256i ScaledChroma(__m256i samples, __m256i highBytes) {
+  return _mm256_xor_si256(_mm256_shuffle_epi8(samples, highBytes), _mm256_set1_epi16(static_cast<int16_t>(0x8000)));
+}
+
+// Eight chroma samples of the wide MCU, each serving two pixels side by side.
 SPLASH_AVX2 inline __m256i WideChroma(const uint8_t* samples) {
   const __m256i highBytes = _mm256_setr_epi8(-128, 0, -128, 0, -128, 1, -128, 1, -128, 4, -128, 4, -128, 5, -128, 5,  //
                                              -128, 2, -128, 2, -128, 3, -128, 3, -128, 6, -128, 6, -128, 7, -128, 7);
-  const __m256i row = _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)));
-  return _mm256_xor_si256(_mm256_shuffle_epi8(row, highBytes), _mm256_set1_epi16(static_cast<int16_t>(0x8000)));
+  return ScaledChroma(_mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples))), highBytes);
+}
+
+// Two rows of eight chroma samples of the 1x1 layout, one a pixel.
+SPLASH_AVX2 inline __m256i TwoRowChroma(const uint8_t* samples) {
+  const __m256i highBytes = _mm256_setr_epi8(-128, 0, -128, 1, -128, 2, -128, 3, -128, 8, -128, 9, -128, 10, -128, 11,  //
+                                             -128, 4, -128, 5, -128, 6, -128, 7, -128, 12, -128, 13, -128, 14, -128, 15);
+  return ScaledChroma(_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(samples))),
+                      highBytes);
 }
 
 // (c - 128) * k >> 5 from (c - 128) * 256: the high half of the product with
@@ -56,9 +69,7 @@ SPLASH_AVX2 inline __m256i Term(__m256i scaledChroma, int32_t factor) {
   return _mm256_mulhi_epi16(scaledChroma, _mm256_set1_epi16(static_cast<int16_t>(factor << TERM_SCALE_SHIFT)));
 }
 
-SPLASH_AVX2 inline WideTerms WideTermsOf(const uint8_t* cb, const uint8_t* cr) {
-  const __m256i blue = WideChroma(cb);
-  const __m256i red = WideChroma(cr);
+SPLASH_AVX2 inline WideTerms TermsOf(__m256i blue, __m256i red) {
   WideTerms terms;
   terms.red = Term(red, RED_FROM_CR);
   terms.green = _mm256_add_epi16(Term(blue, GREEN_FROM_CB), Term(red, GREEN_FROM_CR));
@@ -66,12 +77,17 @@ SPLASH_AVX2 inline WideTerms WideTermsOf(const uint8_t* cb, const uint8_t* cr) {
   return terms;
 }
 
-// Two rows of sixteen pixels: each row's luminance (row order above) with
-// its chroma terms, stored at `out` and, unless the picture ends after row
-// A, at `out + stride`.
-SPLASH_AVX2 inline void StoreWideRowPair(__m256i lumaA, const WideTerms& a, __m256i lumaB, const WideTerms& b,
-                                         bool withRowB, uint32_t* out, uint32_t stride) {
-  // Each pack holds row A's bytes then row B's in each half.
+// Thirty-two pixels as four runs of eight: sixteen pixels A and sixteen B,
+// each with its luminance and chroma terms in the order above.
+struct PixelRuns {
+  __m256i a0;  // A's pixels 0-7
+  __m256i a1;  // A's pixels 8-15
+  __m256i b0;
+  __m256i b1;
+};
+
+SPLASH_AVX2 inline PixelRuns ToPixels(__m256i lumaA, const WideTerms& a, __m256i lumaB, const WideTerms& b) {
+  // Each pack holds A's bytes then B's in each half.
   const __m256i red8 = _mm256_packus_epi16(_mm256_add_epi16(lumaA, a.red), _mm256_add_epi16(lumaB, b.red));
   const __m256i green8 = _mm256_packus_epi16(_mm256_sub_epi16(lumaA, a.green), _mm256_sub_epi16(lumaB, b.green));
   const __m256i blue8 = _mm256_packus_epi16(_mm256_add_epi16(lumaA, a.blue), _mm256_add_epi16(lumaB, b.blue));
@@ -80,11 +96,12 @@ SPLASH_AVX2 inline void StoreWideRowPair(__m256i lumaA, const WideTerms& a, __m2
   const __m256i redAlphaA = _mm256_unpacklo_epi8(red8, alpha);
   const __m256i blueGreenB = _mm256_unpackhi_epi8(blue8, green8);
   const __m256i redAlphaB = _mm256_unpackhi_epi8(red8, alpha);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(blueGreenA, redAlphaA));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), _mm256_unpackhi_epi16(blueGreenA, redAlphaA));
-  if (!withRowB) return;
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_unpacklo_epi16(blueGreenB, redAlphaB));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride + 8), _mm256_unpackhi_epi16(blueGreenB, redAlphaB));
+  return {_mm256_unpacklo_epi16(blueGreenA, redAlphaA), _mm256_unpackhi_epi16(blueGreenA, redAlphaA),
+          _mm256_unpacklo_epi16(blueGreenB, redAlphaB), _mm256_unpackhi_epi16(blueGreenB, redAlphaB)};
+}
+
+SPLASH_AVX2 inline void StoreRun(uint32_t* out, __m256i run) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), run);
 }
 
 }  // namespace
@@ -101,14 +118,22 @@ SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleByt
     const __m128i right = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[1].v + (y & 7) * 8));
     const __m256i lumaA = _mm256_cvtepu8_epi16(_mm_unpacklo_epi32(left, right));
     const __m256i lumaB = _mm256_cvtepu8_epi16(_mm_unpackhi_epi32(left, right));
-    uint32_t* out = topLeft + y * stride;
+    PixelRuns pixels;
     if (twoRowsPerChromaRow) {
-      const WideTerms terms = WideTermsOf(cb.v + y * 4, cr.v + y * 4);
-      StoreWideRowPair(lumaA, terms, lumaB, terms, y + 1 < rows, out, stride);
+      const WideTerms terms = TermsOf(WideChroma(cb.v + y * 4), WideChroma(cr.v + y * 4));
+      pixels = ToPixels(lumaA, terms, lumaB, terms);
     } else {
-      const WideTerms termsA = WideTermsOf(cb.v + y * 8, cr.v + y * 8);
-      const WideTerms termsB = WideTermsOf(cb.v + y * 8 + 8, cr.v + y * 8 + 8);
-      StoreWideRowPair(lumaA, termsA, lumaB, termsB, y + 1 < rows, out, stride);
+      const WideTerms termsA = TermsOf(WideChroma(cb.v + y * 8), WideChroma(cr.v + y * 8));
+      const WideTerms termsB = TermsOf(WideChroma(cb.v + y * 8 + 8), WideChroma(cr.v + y * 8 + 8));
+      pixels = ToPixels(lumaA, termsA, lumaB, termsB);
+    }
+    uint32_t* out = topLeft + y * stride;
+    StoreRun(out, pixels.a0);
+    StoreRun(out + 8, pixels.a1);
+    // Row y + 1 unless the picture ends at row y.
+    if (y + 1 < rows) {
+      StoreRun(out + stride, pixels.b0);
+      StoreRun(out + stride + 8, pixels.b1);
     }
   }
 }
@@ -120,38 +145,27 @@ SPLASH_AVX2 inline __m256i TwoRows(const SampleBytes& block, uint32_t row) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block.v + row * 8)));
 }
 
+// The same two rows in the order of two runs of eight (rows r and r + 1 as
+// pixels 0-7 and 8-15): their middle dwords swapped.
+SPLASH_AVX2 inline __m256i TwoRowsInRunOrder(const SampleBytes& block, uint32_t row) {
+  const __m128i samples = _mm_load_si128(reinterpret_cast<const __m128i*>(block.v + row * 8));
+  return _mm256_cvtepu8_epi16(_mm_shuffle_epi32(samples, 0xD8));
+}
+
 }  // namespace
 
-// The 1x1 layout's store with AVX2: two rows of eight pixels at a time (the
-// two rows' samples lie next to each other in each block), the same 16-bit
-// arithmetic as the SSE2 store.
+// The 1x1 layout's store with AVX2: four rows of eight pixels at a time.
 SPLASH_AVX2 void StoreColourMcu1x1Avx2(const SampleBytes& luma, const SampleBytes& cb, const SampleBytes& cr,
                                        uint32_t* topLeft, uint32_t stride) {
-  const __m256i bias = _mm256_set1_epi16(CHROMA_BIAS);
-  const __m256i alpha = _mm256_set1_epi8(-1);
-  const __m256i zero = _mm256_setzero_si256();
-  for (uint32_t row = 0; row < 8; row += 2) {
-    const __m256i y = TwoRows(luma, row);
-    const __m256i blue = _mm256_sub_epi16(TwoRows(cb, row), bias);
-    const __m256i red = _mm256_sub_epi16(TwoRows(cr, row), bias);
-    const __m256i redTerm =
-        _mm256_srai_epi16(_mm256_mullo_epi16(red, _mm256_set1_epi16(RED_FROM_CR)), COLOUR_FRACTION_BITS);
-    const __m256i greenTerm = _mm256_add_epi16(
-        _mm256_srai_epi16(_mm256_mullo_epi16(blue, _mm256_set1_epi16(GREEN_FROM_CB)), COLOUR_FRACTION_BITS),
-        _mm256_srai_epi16(_mm256_mullo_epi16(red, _mm256_set1_epi16(GREEN_FROM_CR)), COLOUR_FRACTION_BITS));
-    const __m256i blueTerm =
-        _mm256_srai_epi16(_mm256_mullo_epi16(blue, _mm256_set1_epi16(BLUE_FROM_CB)), COLOUR_FRACTION_BITS);
-    // In each half: one row's eight pixels as blue, green, red, 0xFF bytes.
-    const __m256i red8 = _mm256_packus_epi16(_mm256_add_epi16(y, redTerm), zero);
-    const __m256i green8 = _mm256_packus_epi16(_mm256_sub_epi16(y, greenTerm), zero);
-    const __m256i blue8 = _mm256_packus_epi16(_mm256_add_epi16(y, blueTerm), zero);
-    const __m256i blueGreen = _mm256_unpacklo_epi8(blue8, green8);
-    const __m256i redAlpha = _mm256_unpacklo_epi8(red8, alpha);
-    const __m256i first = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3 of both rows
-    const __m256i second = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7
+  for (uint32_t row = 0; row < 8; row += 4) {
+    const WideTerms termsA = TermsOf(TwoRowChroma(cb.v + row * 8), TwoRowChroma(cr.v + row * 8));
+    const WideTerms termsB = TermsOf(TwoRowChroma(cb.v + row * 8 + 16), TwoRowChroma(cr.v + row * 8 + 16));
+    const PixelRuns pixels = ToPixels(TwoRowsInRunOrder(luma, row), termsA, TwoRowsInRunOrder(luma, row + 2), termsB);
     uint32_t* out = topLeft + row * stride;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_permute2x128_si256(first, second, 0x31));
+    StoreRun(out, pixels.a0);
+    StoreRun(out + stride, pixels.a1);
+    StoreRun(out + 2 * stride, pixels.b0);
+    StoreRun(out + 3 * stride, pixels.b1);
   }
 }
 
