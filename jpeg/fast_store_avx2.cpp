@@ -112,7 +112,7 @@ SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleByt
   PrefetchRowsAhead(topLeft, rows, stride);
   for (uint32_t y = 0; y < rows; y += 2) {
     // Rows y and y + 1 lie next to each other in the left and the right
-    // block; dword interleaves put each row's pixels in the row order.
+    // block; dword interleaves put each row's pixels in the order above.
     const SampleBytes* blocks = luma + (y >> 3) * 2;
     const __m128i left = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[0].v + (y & 7) * 8));
     const __m128i right = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[1].v + (y & 7) * 8));
