@@ -48,12 +48,6 @@ inline void Refill(FastBitReader& reader) {
   }
 }
 
-// Whether the next step may run on the fast reader.
-inline bool ReadyForStep(FastBitReader& reader) {
-  Refill(reader);
-  return reader.count >= FAST_STEP_BITS;
-}
-
 inline void Consume(FastBitReader& reader, uint32_t n) {
   reader.bits <<= n;
   reader.count -= n;
@@ -64,8 +58,8 @@ inline uint32_t Peek(const FastBitReader& reader, uint32_t n) {
   return static_cast<uint32_t>(reader.bits >> (64 - n));
 }
 
-// DecodeHuffman on the fast reader; the caller has made sure of
-// ReadyForStep and that endOfData is clear.
+// DecodeHuffman on the fast reader; the caller has made sure that it holds
+// FAST_STEP_BITS bits and that endOfData is clear.
 inline uint16_t FastDecodeHuffman(FastBitReader& reader, const FastHuffmanTable& table) {
   const uint16_t entry = table.lookup[Peek(reader, HUFFMAN_LOOKUP_BITS)];
   if (entry != 0) {
