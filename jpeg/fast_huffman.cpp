@@ -2,6 +2,7 @@
 // exactly, stale entries and the no-match result included, and the exact
 // bit-at-a-time decode that uses them.
 #include <algorithm>
+#include <iterator>
 
 #include "fast_bits.h"
 
@@ -12,49 +13,76 @@ constexpr uint16_t NO_MATCH = 0xFFFF;
 }  // namespace
 
 void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
-  // For each length, the entries the search can reach before it stops: the
-  // entries ahead of the first one longer than L. Of those, the entries of
-  // length L are the candidates; the lowest entry wins for a repeated code.
+  // The search for a length L stops at the first entry longer than L, so an
+  // entry of length L is a candidate when no entry ahead of it is longer.
+  // Candidates are gathered by length in table order; of a repeated code the
+  // lowest entry wins.
+  uint16_t candidates[17] = {};
+  uint16_t candidateLength[256];
+  uint32_t longest = 0;
+  for (uint32_t i = 0; i < table.size(); ++i) {
+    const uint32_t length = table[i].length;
+    candidateLength[i] = length >= 1 && length <= 16 && longest <= length ? static_cast<uint16_t>(length) : 0;
+    ++candidates[candidateLength[i]];
+    longest = std::max(longest, length);
+  }
+  uint16_t place[17];
+  uint32_t start = 0;
+  for (uint32_t length = 1; length <= 16; ++length) {
+    fast.firstOfLength[length] = static_cast<uint16_t>(start);
+    place[length] = static_cast<uint16_t>(start);
+    start += candidates[length];
+  }
+  for (uint32_t i = 0; i < table.size(); ++i) {
+    const uint32_t length = candidateLength[i];
+    if (length == 0) continue;
+    fast.codes[place[length]] = table[i].code;
+    fast.symbols[place[length]] = static_cast<uint8_t>(table[i].symbol);
+    ++place[length];
+  }
+
+  // Each length's codes ascending, so that a match is found by binary
+  // search (a canonical table's already are): a stable sort keeps the lowest
+  // entry first among equal codes, and only that one is kept.
   uint32_t count = 0;
   for (uint32_t length = 1; length <= 16; ++length) {
-    fast.firstOfLength[length] = static_cast<uint16_t>(count);
-    const uint32_t begin = count;
-    for (const HuffmanCode& entry : table) {
-      if (entry.length > length) break;
-      if (entry.length != length) continue;
-      bool seen = false;
-      for (uint32_t i = begin; i < count && !seen; ++i) seen = fast.codes[i] == entry.code;
-      // A table has 256 entries, each of one length, so at most 256 codes
-      // are kept over all lengths.
-      if (!seen) {
-        fast.codes[count] = entry.code;
-        fast.symbols[count] = static_cast<uint8_t>(entry.symbol);
-        ++count;
-      }
-    }
-    // Ascending codes, so that a match is found by binary search.
-    const uint32_t end = count;
+    const uint32_t begin = fast.firstOfLength[length];
+    const uint32_t end = begin + candidates[length];
     for (uint32_t i = begin + 1; i < end; ++i) {
       for (uint32_t j = i; j > begin && fast.codes[j - 1] > fast.codes[j]; --j) {
         std::swap(fast.codes[j - 1], fast.codes[j]);
         std::swap(fast.symbols[j - 1], fast.symbols[j]);
       }
     }
+    fast.firstOfLength[length] = static_cast<uint16_t>(count);
+    for (uint32_t i = begin; i < end; ++i) {
+      if (i > begin && fast.codes[i] == fast.codes[i - 1]) continue;
+      fast.codes[count] = fast.codes[i];
+      fast.symbols[count] = fast.symbols[i];
+      ++count;
+    }
   }
   fast.firstOfLength[17] = static_cast<uint16_t>(count);
   fast.firstOfLength[0] = 0;
 
-  for (uint32_t prefix = 0; prefix < (1u << HUFFMAN_LOOKUP_BITS); ++prefix) {
-    uint16_t found = 0;
-    for (uint32_t length = 1; length <= HUFFMAN_LOOKUP_BITS; ++length) {
-      const int32_t symbol = MatchAtLength(fast, length, prefix >> (HUFFMAN_LOOKUP_BITS - length));
-      if (symbol >= 0) {
-        found = static_cast<uint16_t>(symbol << 8 | length);
-        break;
+  // Each looked-at prefix takes the shortest length with a match: the codes
+  // of length 1, 2, ... fill the prefixes they begin that no shorter code
+  // has filled. A code too large for its length never matches.
+  std::fill(std::begin(fast.lookup), std::end(fast.lookup), uint16_t{0});
+  for (uint32_t length = 1; length <= HUFFMAN_LOOKUP_BITS; ++length) {
+    const uint32_t spread = HUFFMAN_LOOKUP_BITS - length;
+    for (uint32_t i = fast.firstOfLength[length]; i < fast.firstOfLength[length + 1]; ++i) {
+      const uint32_t code = fast.codes[i];
+      if (code >= (1u << length)) continue;
+      const auto found = static_cast<uint16_t>(fast.symbols[i] << 8 | length);
+      for (uint32_t prefix = code << spread; prefix < (code + 1) << spread; ++prefix) {
+        if (fast.lookup[prefix] == 0) fast.lookup[prefix] = found;
       }
     }
-    fast.lookup[prefix] = found;
+  }
 
+  for (uint32_t prefix = 0; prefix < (1u << HUFFMAN_LOOKUP_BITS); ++prefix) {
+    const uint16_t found = fast.lookup[prefix];
     uint32_t withValue = 0;
     const uint32_t codeLength = found & 0xFF;
     const uint32_t symbol = found >> 8;
