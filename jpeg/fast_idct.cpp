@@ -32,7 +32,10 @@ inline uint32_t Dequantised(const int16_t* coefficients, const WideQuantTable& q
   return static_cast<uint32_t>(int32_t{coefficients[index]}) * static_cast<uint32_t>(quant.v[index]);
 }
 
-void OnlyRowZero(int16_t* coefficients, const WideQuantTable& quant, SampleBytes& samples) {
+// The scalar shortcuts stay out of line: inline, their registers made
+// FastInverseDct save and restore six registers on every block, the AVX2
+// paths' included.
+[[gnu::noinline]] void OnlyRowZero(int16_t* coefficients, const WideQuantTable& quant, SampleBytes& samples) {
   uint32_t v[8];
   for (int j = 0; j < 8; ++j) v[j] = Low16(Dequantised(coefficients, quant, j));
   bool flat = true;
@@ -48,7 +51,7 @@ void OnlyRowZero(int16_t* coefficients, const WideQuantTable& quant, SampleBytes
   std::memset(coefficients, 0, 8 * sizeof coefficients[0]);
 }
 
-void OnlyColumnZero(int16_t* coefficients, const WideQuantTable& quant, SampleBytes& samples) {
+[[gnu::noinline]] void OnlyColumnZero(int16_t* coefficients, const WideQuantTable& quant, SampleBytes& samples) {
   uint32_t v[8];
   for (int i = 0; i < 8; ++i) v[i] = Dequantised(coefficients, quant, i * 8);
   AanButterfly(v);
