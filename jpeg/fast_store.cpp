@@ -91,8 +91,9 @@ SPLASH_SSE2 inline void StoreEightColour(const uint8_t* luma, const ChromaTerms&
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
 }
 
-SPLASH_SSE2 void StoreColourMcuSse2(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb,
-                                    const SampleBytes& cr, uint32_t* topLeft, uint32_t stride) {
+[[gnu::noinline]] SPLASH_SSE2 void StoreColourMcuSse2(McuLayout layout, const SampleBytes* luma,
+                                                      const SampleBytes& cb, const SampleBytes& cr, uint32_t* topLeft,
+                                                      uint32_t stride) {
   const McuShape mcu = ShapeOf(layout);
   for (uint32_t chromaRow = 0; chromaRow < 8; ++chromaRow) {
     const ChromaTerms terms = TermsOf(cb.v + chromaRow * 8, cr.v + chromaRow * 8);
@@ -123,6 +124,21 @@ SPLASH_SSE2 void StoreGreyBlockSse2(const SampleBytes& block, uint32_t* topLeft,
   }
 }
 #endif
+
+// The plain store, for MCUs the right edge cuts and processors without the
+// SIMD stores. It and the SSE2 store stay out of line, so that the AVX2
+// paths of StoreColourMcu need almost no stack frame.
+[[gnu::noinline]] void StoreColourMcuScalar(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb,
+                                            const SampleBytes& cr, uint32_t columns, uint32_t rows,
+                                            uint32_t* topLeft, uint32_t width) {
+  const McuShape mcu = ShapeOf(layout);
+  for (uint32_t y = 0; y < rows; ++y) {
+    for (uint32_t x = 0; x < columns; ++x) {
+      const uint32_t chroma = ChromaIndex(mcu, x, y);
+      topLeft[y * width + x] = ColourPixel(LumaAt(luma, x, y), cb.v[chroma], cr.v[chroma]);
+    }
+  }
+}
 
 }  // namespace
 
@@ -187,10 +203,5 @@ void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes
     return;
   }
 #endif
-  for (uint32_t y = 0; y < rows; ++y) {
-    for (uint32_t x = 0; x < columns; ++x) {
-      const uint32_t chroma = ChromaIndex(mcu, x, y);
-      topLeft[y * width + x] = ColourPixel(LumaAt(luma, x, y), cb.v[chroma], cr.v[chroma]);
-    }
-  }
+  StoreColourMcuScalar(layout, luma, cb, cr, columns, rows, topLeft, width);
 }
