@@ -26,10 +26,13 @@ void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
     ++candidates[candidateLength[i]];
     longest = std::max(longest, length);
   }
+  // Where each length's candidates are gathered in codes[], and the next
+  // free place there.
+  uint16_t gathered[17];
   uint16_t place[17];
   uint32_t start = 0;
   for (uint32_t length = 1; length <= 16; ++length) {
-    fast.firstOfLength[length] = static_cast<uint16_t>(start);
+    gathered[length] = static_cast<uint16_t>(start);
     place[length] = static_cast<uint16_t>(start);
     start += candidates[length];
   }
@@ -46,7 +49,7 @@ void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
   // entry first among equal codes, and only that one is kept.
   uint32_t count = 0;
   for (uint32_t length = 1; length <= 16; ++length) {
-    const uint32_t begin = fast.firstOfLength[length];
+    const uint32_t begin = gathered[length];
     const uint32_t end = begin + candidates[length];
     for (uint32_t i = begin + 1; i < end; ++i) {
       for (uint32_t j = i; j > begin && fast.codes[j - 1] > fast.codes[j]; --j) {
