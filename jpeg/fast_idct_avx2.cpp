@@ -7,7 +7,8 @@
 // products that keep their low 32 bits (vpmulld), arithmetic shifts, sums
 // that wrap, the workspace's low 16 bits sign-extended, and the clamp by
 // saturating packs (to 16 bits, then to 0..255: the same as clamping the
-// 32-bit value to 0..255). The shortcuts of InverseDct give what the full
+// 32-bit value to 0..255; the descale in between, on 16 bits, keeps that
+// true, see Descaled). The shortcuts of InverseDct give what the full
 // butterfly gives, so computing every butterfly gives the same samples.
 #include "fast_decoder.h"
 #include "idct_arithmetic.h"
@@ -19,8 +20,26 @@
 
 namespace {
 
-SPLASH_AVX2 inline __m256i Multiply(__m256i x, int32_t k) {
-  return _mm256_srai_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(k)), 8);
+// A multiplier in every lane, kept in memory: the multiply takes it as an
+// operand, where building it in a register takes a move and a broadcast on
+// every call (measured: 1 to 2 % of a 1920x1080 4:2:0 decode). The address
+// goes through an empty asm statement so that the compiler cannot see the
+// values and build them anyway.
+template <int32_t K>
+struct Lanes {
+  alignas(32) static constexpr int32_t v[8] = {K, K, K, K, K, K, K, K};
+};
+
+template <int32_t K>
+SPLASH_AVX2 inline __m256i LanesOf() {
+  const int32_t* lanes = Lanes<K>::v;
+  asm("" : "+r"(lanes));
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+template <int32_t K>
+SPLASH_AVX2 inline __m256i Multiply(__m256i x) {
+  return _mm256_srai_epi32(_mm256_mullo_epi32(x, LanesOf<K>()), 8);
 }
 
 // The butterfly's last steps, from the even part's sums and the odd part's
@@ -45,7 +64,7 @@ SPLASH_AVX2 inline void Butterfly(__m256i (&v)[8]) {
   const __m256i t10 = _mm256_add_epi32(v[0], v[4]);
   const __m256i t11 = _mm256_sub_epi32(v[0], v[4]);
   const __m256i t13 = _mm256_add_epi32(v[2], v[6]);
-  const __m256i t12 = _mm256_sub_epi32(Multiply(_mm256_sub_epi32(v[2], v[6]), FIX_1_414213562), t13);
+  const __m256i t12 = _mm256_sub_epi32(Multiply<FIX_1_414213562>(_mm256_sub_epi32(v[2], v[6])), t13);
   const __m256i e0 = _mm256_add_epi32(t10, t13);
   const __m256i e3 = _mm256_sub_epi32(t10, t13);
   const __m256i e1 = _mm256_add_epi32(t11, t12);
@@ -56,10 +75,10 @@ SPLASH_AVX2 inline void Butterfly(__m256i (&v)[8]) {
   const __m256i z11 = _mm256_add_epi32(v[1], v[7]);
   const __m256i z12 = _mm256_sub_epi32(v[1], v[7]);
   const __m256i o7 = _mm256_add_epi32(z11, z13);
-  const __m256i p11 = Multiply(_mm256_sub_epi32(z11, z13), FIX_1_414213562);
-  const __m256i z5 = Multiply(_mm256_add_epi32(z10, z12), FIX_1_847759065);
-  const __m256i p10 = _mm256_sub_epi32(Multiply(z12, FIX_1_082392200), z5);
-  const __m256i p12 = _mm256_add_epi32(Multiply(z10, FIX_MINUS_2_613125930), z5);
+  const __m256i p11 = Multiply<FIX_1_414213562>(_mm256_sub_epi32(z11, z13));
+  const __m256i z5 = Multiply<FIX_1_847759065>(_mm256_add_epi32(z10, z12));
+  const __m256i p10 = _mm256_sub_epi32(Multiply<FIX_1_082392200>(z12), z5);
+  const __m256i p12 = _mm256_add_epi32(Multiply<FIX_MINUS_2_613125930>(z10), z5);
   Outputs(e0, e1, e2, e3, o7, p10, p11, p12, v);
 }
 
@@ -71,25 +90,27 @@ SPLASH_AVX2 inline void HalfButterfly(__m256i (&v)[8]) {
   const __m256i x1 = v[1];
   const __m256i x2 = v[2];
   const __m256i x3 = v[3];
-  const __m256i t12 = _mm256_sub_epi32(Multiply(x2, FIX_1_414213562), x2);
+  const __m256i t12 = _mm256_sub_epi32(Multiply<FIX_1_414213562>(x2), x2);
   const __m256i e0 = _mm256_add_epi32(x0, x2);
   const __m256i e3 = _mm256_sub_epi32(x0, x2);
   const __m256i e1 = _mm256_add_epi32(x0, t12);
   const __m256i e2 = _mm256_sub_epi32(x0, t12);
 
-  // z13 = x3, z10 = -x3, z11 = z12 = x1.
-  const __m256i z10 = _mm256_sub_epi32(_mm256_setzero_si256(), x3);
+  // z13 = x3, z10 = -x3, z11 = z12 = x1; z10 times the negative multiplier
+  // is x3 times its magnitude, to the bit (both wrap modulo 2^32).
   const __m256i o7 = _mm256_add_epi32(x1, x3);
   const __m256i difference = _mm256_sub_epi32(x1, x3);
-  const __m256i p11 = Multiply(difference, FIX_1_414213562);
-  const __m256i z5 = Multiply(difference, FIX_1_847759065);
-  const __m256i p10 = _mm256_sub_epi32(Multiply(x1, FIX_1_082392200), z5);
-  const __m256i p12 = _mm256_add_epi32(Multiply(z10, FIX_MINUS_2_613125930), z5);
+  const __m256i p11 = Multiply<FIX_1_414213562>(difference);
+  const __m256i z5 = Multiply<FIX_1_847759065>(difference);
+  const __m256i p10 = _mm256_sub_epi32(Multiply<FIX_1_082392200>(x1), z5);
+  const __m256i p12 = _mm256_add_epi32(Multiply<-FIX_MINUS_2_613125930>(x3), z5);
   Outputs(e0, e1, e2, e3, o7, p10, p11, p12, v);
 }
 
-// The workspace keeps the low 16 bits, read back signed.
-SPLASH_AVX2 inline __m256i WorkspaceValues(__m256i v) { return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16); }
+// The workspace keeps the low 16 bits, read back signed: a multiply-add of
+// the two 16-bit halves by 1 and 0 sign-extends the low half in one
+// instruction instead of two shifts.
+SPLASH_AVX2 inline __m256i WorkspaceValues(__m256i v) { return _mm256_madd_epi16(v, LanesOf<1>()); }
 
 // v[i] lane j becomes v[j] lane i.
 SPLASH_AVX2 inline void Transpose(__m256i (&v)[8]) {
@@ -119,16 +140,23 @@ SPLASH_AVX2 inline void Transpose(__m256i (&v)[8]) {
   v[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
+// Two vectors of the row pass's outputs descaled and level-shifted, in 16
+// bits. (v >> 5) + 128 is (v + 4096) >> 5. Saturated to 16 bits first, then
+// raised by 4096 with saturation, a value keeps its sample wherever that is
+// 0..255, and one beyond either end stays beyond it: so the pack's clamp
+// gives the same samples with half the shifts and adds.
+SPLASH_AVX2 inline __m256i Descaled(__m256i a, __m256i b) {
+  constexpr int32_t LEVEL_SHIFT_PAIR = (128 << 5) * 0x10001;  // 4096 in both 16-bit halves
+  return _mm256_srai_epi16(_mm256_adds_epi16(_mm256_packs_epi32(a, b), LanesOf<LEVEL_SHIFT_PAIR>()), 5);
+}
+
 // Descales, level-shifts and clamps the row pass's outputs (v[k] lane i is
 // sample (i, k)) and stores the 64 samples row by row.
 SPLASH_AVX2 inline void StoreSamples(__m256i (&v)[8], uint8_t* samples) {
-  const __m256i levelShift = _mm256_set1_epi32(128);
-  for (__m256i& column : v) column = _mm256_add_epi32(_mm256_srai_epi32(column, 5), levelShift);
-
   // Packs clamp to 0..255: bytes of columns 0-3 (and 4-7), in each 128-bit
   // half rows 0-3 (rows 4-7), column-major.
-  const __m256i low = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
-  const __m256i high = _mm256_packus_epi16(_mm256_packs_epi32(v[4], v[5]), _mm256_packs_epi32(v[6], v[7]));
+  const __m256i low = _mm256_packus_epi16(Descaled(v[0], v[1]), Descaled(v[2], v[3]));
+  const __m256i high = _mm256_packus_epi16(Descaled(v[4], v[5]), Descaled(v[6], v[7]));
   // Byte 4k + i -> byte 4i + k: each dword becomes four columns of one row.
   const __m256i transpose4 = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
                                               0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
