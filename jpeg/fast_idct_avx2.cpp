@@ -8,9 +8,11 @@
 // that wrap, the workspace's low 16 bits sign-extended, and the clamp by
 // saturating packs (to 16 bits, then to 0..255: the same as clamping the
 // 32-bit value to 0..255; the descale in between, on 16 bits, keeps that
-// true, see Descaled). The shortcuts of InverseDct give what the full
+// true, see Descaled), with the level shift added once where it reaches every
+// output (see AddLevelShift). The shortcuts of InverseDct give what the full
 // butterfly gives, so computing every butterfly gives the same samples.
 #include "fast_decoder.h"
+#include "fast_idct_lanes.h"
 #include "idct_arithmetic.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -20,21 +22,10 @@
 
 namespace {
 
-// A multiplier in every lane, kept in memory: the multiply takes it as an
-// operand, where building it in a register takes a move and a broadcast on
-// every call (measured: 1 to 2 % of a 1920x1080 4:2:0 decode). The address
-// goes through an empty asm statement so that the compiler cannot see the
-// values and build them anyway.
-template <int32_t K>
-struct Lanes {
-  alignas(32) static constexpr int32_t v[8] = {K, K, K, K, K, K, K, K};
-};
-
+// A constant in every lane, from memory (see fast_idct_lanes.h).
 template <int32_t K>
 SPLASH_AVX2 inline __m256i LanesOf() {
-  const int32_t* lanes = Lanes<K>::v;
-  asm("" : "+r"(lanes));
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(IdctLanes<K>::v));
 }
 
 template <int32_t K>
@@ -110,7 +101,7 @@ SPLASH_AVX2 inline void HalfButterfly(__m256i (&v)[8]) {
 // The workspace keeps the low 16 bits, read back signed: a multiply-add of
 // the two 16-bit halves by 1 and 0 sign-extends the low half in one
 // instruction instead of two shifts.
-SPLASH_AVX2 inline __m256i WorkspaceValues(__m256i v) { return _mm256_madd_epi16(v, LanesOf<1>()); }
+SPLASH_AVX2 inline __m256i WorkspaceValues(__m256i v) { return _mm256_madd_epi16(v, LanesOf<LOW_HALF_PAIR>()); }
 
 // v[i] lane j becomes v[j] lane i.
 SPLASH_AVX2 inline void Transpose(__m256i (&v)[8]) {
@@ -140,17 +131,20 @@ SPLASH_AVX2 inline void Transpose(__m256i (&v)[8]) {
   v[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
-// Two vectors of the row pass's outputs descaled and level-shifted, in 16
-// bits. (v >> 5) + 128 is (v + 4096) >> 5. Saturated to 16 bits first, then
-// raised by 4096 with saturation, a value keeps its sample wherever that is
-// 0..255, and one beyond either end stays beyond it: so the pack's clamp
-// gives the same samples with half the shifts and adds.
-SPLASH_AVX2 inline __m256i Descaled(__m256i a, __m256i b) {
-  constexpr int32_t LEVEL_SHIFT_PAIR = (128 << 5) * 0x10001;  // 4096 in both 16-bit halves
-  return _mm256_srai_epi16(_mm256_adds_epi16(_mm256_packs_epi32(a, b), LanesOf<LEVEL_SHIFT_PAIR>()), 5);
-}
+// The level shift, added to the row pass's input 0 instead of to every
+// output: that input only ever enters the butterfly's sums, so each output
+// comes out raised by 4096, as (v >> 5) + 128 is (v + 4096) >> 5. The row
+// pass's inputs are 16-bit workspace values, so its outputs lie far inside
+// 32 bits, raised or not.
+SPLASH_AVX2 inline void AddLevelShift(__m256i (&v)[8]) { v[0] = _mm256_add_epi32(v[0], LanesOf<LEVEL_SHIFT>()); }
 
-// Descales, level-shifts and clamps the row pass's outputs (v[k] lane i is
+// Two vectors of the row pass's level-shifted outputs descaled, in 16 bits.
+// Saturated to 16 bits first, a value keeps its sample wherever that is
+// 0..255, and one beyond either end stays beyond it: so the pack's clamp
+// gives the same samples with half the shifts.
+SPLASH_AVX2 inline __m256i Descaled(__m256i a, __m256i b) { return _mm256_srai_epi16(_mm256_packs_epi32(a, b), 5); }
+
+// Descales and clamps the row pass's level-shifted outputs (v[k] lane i is
 // sample (i, k)) and stores the 64 samples row by row.
 SPLASH_AVX2 inline void StoreSamples(__m256i (&v)[8], uint8_t* samples) {
   // Packs clamp to 0..255: bytes of columns 0-3 (and 4-7), in each 128-bit
@@ -192,6 +186,7 @@ SPLASH_AVX2 void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uin
 
   // Row pass, one lane per row.
   Transpose(v);
+  AddLevelShift(v);
   Butterfly(v);
   StoreSamples(v, samples);
 }
@@ -216,6 +211,7 @@ SPLASH_AVX2 void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quan
   v[1] = _mm256_unpackhi_epi64(a, c);
   v[2] = _mm256_unpacklo_epi64(b, d);
   v[3] = _mm256_unpackhi_epi64(b, d);
+  AddLevelShift(v);
   HalfButterfly(v);
   StoreSamples(v, samples);
 }
