@@ -116,9 +116,11 @@ struct alignas(32) CoefficientWorkspace {
 // InverseDct's equivalent on a natural-order coefficient block
 // (fast_idct.cpp). Bit n of `acStored` is set when an AC run/size symbol
 // stored a coefficient at natural index n; every other AC coefficient is 0.
-// It clears the coefficients it has read.
-void FastInverseDct(CoefficientWorkspace& coefficients, uint64_t acStored, const WideQuantTable& quant,
-                    uint16_t quantSelector, SampleBytes& samples);
+// It clears the coefficients it has read. The first three parameters are
+// those of the AVX2 kernels, in their order, so that the common case passes
+// them on without moving a register.
+void FastInverseDct(CoefficientWorkspace& coefficients, const WideQuantTable& quant, SampleBytes& samples,
+                    uint64_t acStored, uint16_t quantSelector);
 
 // The whole transform with AVX2, 32-bit lanes (fast_idct_avx2.cpp); only
 // when the processor has AVX2.

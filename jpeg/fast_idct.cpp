@@ -77,8 +77,8 @@ bool SimdIdctInUse() { return UseAvx2; }
 
 void AllowSimdIdct(bool allow) { UseAvx2 = allow && HaveAvx2; }
 
-void FastInverseDct(CoefficientWorkspace& workspace, uint64_t acStored, const WideQuantTable& quant,
-                    uint16_t quantSelector, SampleBytes& samples) {
+void FastInverseDct(CoefficientWorkspace& workspace, const WideQuantTable& quant, SampleBytes& samples,
+                    uint64_t acStored, uint16_t quantSelector) {
   int16_t* coefficients = workspace.v;
   // Coefficient 0 may be set either way (the DC term, or the no-match symbol
   // storing one position back).

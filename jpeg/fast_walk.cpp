@@ -53,7 +53,7 @@ void Resynchronise(FastBitReader& reader, FastWalkState& walk) {
                                                   int16_t& dcPredictor, CoefficientWorkspace& coefficients,
                                                   SampleBytes& samples) {
   const uint64_t stored = DecodeBlockCoefficients(reader, *tables.dc, *tables.ac, dcPredictor, coefficients.v);
-  FastInverseDct(coefficients, stored, *tables.quant, tables.quantSelector, samples);
+  FastInverseDct(coefficients, *tables.quant, samples, stored, tables.quantSelector);
 }
 
 template <McuLayout Layout>

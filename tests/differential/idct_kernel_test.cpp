@@ -76,7 +76,7 @@ TEST_P(InverseDctKernels, GiveWhatInverseDctGives) {
         CoefficientWorkspace workspace;
         std::memcpy(workspace.v, block.data(), sizeof workspace.v);
         SampleBytes samples;
-        FastInverseDct(workspace, stored, wide, 0, samples);
+        FastInverseDct(workspace, wide, samples, stored, 0);
         for (int i = 0; i < 64; ++i) {
           wrong += samples.v[i] != expected[i];
           leftOver += workspace.v[i] != 0;
