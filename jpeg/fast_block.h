@@ -41,9 +41,13 @@ inline constexpr auto ZigzagNatural = [] {
 // step, so the exact reader would not yet have fetched the 0xFF that ends
 // the region.
 constexpr uint32_t TABLE_STEP_BITS = HUFFMAN_LOOKUP_BITS + 1;
-// The reader is topped up once fewer bits than this are held: a top-up far
-// from the region's end gives 56 or more, enough for several table steps, so
-// the top-up is off most steps' dependency chain.
+// Within a block the reader is topped up once fewer bits than this are held:
+// a top-up far from the region's end gives 56 or more, enough for several
+// table steps, so the top-up is off most steps' dependency chain. Every block
+// starts with a top-up whatever the reader holds: a block takes about 20 bits
+// at quality 75, so a test of the count there would come out true every
+// second or third block, in no pattern a branch predictor learns (measured:
+// 2 % of a 1920x1080 4:2:0 decode), and within the block it rarely does.
 constexpr uint32_t TOP_UP_BELOW = 16;
 
 // Decodes one block's coefficients into `coefficients` (all zero on entry)
@@ -115,8 +119,10 @@ constexpr uint32_t TOP_UP_BELOW = 16;
 
   // DC: the symbol is a bit count. A count below 16 whose code and bits lie
   // within the looked-at bits comes with its value from the table; a damaged
-  // table can give counts up to 255, which the exact reader receives.
-  if (count < TOP_UP_BELOW) topUp();
+  // table can give counts up to 255, which the exact reader receives. Where
+  // the reader already holds 56 bits or more, the top-up moves no byte in
+  // (next and count stay).
+  topUp();
   uint32_t dcSymbol = 0;  // any symbol but the no-match one
   int32_t difference = 0;
   const uint32_t dcEntry = dc.withValue[lookupIndex()];
