@@ -15,13 +15,14 @@ namespace {
 // The picture is written once, far from the cache: while one wide MCU is
 // stored, the lines of the MCU two places on are fetched for writing, so that
 // their reads do not stall the stores (measured: about 5 % of a 1920x1080
-// 4:2:0 decode; the narrower stores showed no gain). A prefetch never faults,
-// so one past the picture's end is harmless.
+// 4:2:0 decode; the narrower stores showed no gain). Each row's line is
+// fetched next to that row's stores, where the row's address is at hand: a
+// loop of its own over the rows cost about 2 % more. A prefetch never
+// faults, so one past the picture's end is harmless.
 constexpr uint32_t PREFETCH_AHEAD = 32;
 
-inline void PrefetchRowsAhead(const uint32_t* topLeft, uint32_t rows, uint32_t stride) {
-  for (uint32_t y = 0; y < rows; ++y) __builtin_prefetch(topLeft + PREFETCH_AHEAD + y * stride, 1, 3);
-}
+// The line of `row` PREFETCH_AHEAD pixels on, fetched for writing.
+inline void PrefetchAhead(const uint32_t* row) { __builtin_prefetch(row + PREFETCH_AHEAD, 1, 3); }
 
 // Sixteen pixels that are stored as two runs of eight (0-7 and 8-15) are
 // held in the order 0-3, 8-11 in the low half and 4-7, 12-15 in the high
@@ -109,7 +110,6 @@ SPLASH_AVX2 inline void StoreRun(uint32_t* out, __m256i run) {
 SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                                         bool twoRowsPerChromaRow, uint32_t rows, uint32_t* topLeft,
                                         uint32_t stride) {
-  PrefetchRowsAhead(topLeft, rows, stride);
   for (uint32_t y = 0; y < rows; y += 2) {
     // Rows y and y + 1 lie next to each other in the left and the right
     // block; dword interleaves put each row's pixels in the order above.
@@ -128,6 +128,8 @@ SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleByt
       pixels = ToPixels(lumaA, termsA, lumaB, termsB);
     }
     uint32_t* out = topLeft + y * stride;
+    PrefetchAhead(out);
+    PrefetchAhead(out + stride);
     StoreRun(out, pixels.a0);
     StoreRun(out + 8, pixels.a1);
     // Row y + 1 unless the picture ends at row y.
