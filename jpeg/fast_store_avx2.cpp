@@ -107,36 +107,68 @@ SPLASH_AVX2 inline void StoreRun(uint32_t* out, __m256i run) {
 
 }  // namespace
 
+namespace {
+
+// Rows y and y + 1 of the wide MCU (row y + 1 only with `secondRow`). With
+// TwoRowsPerChromaRow (the 2x2 layout) both rows take chroma row y / 2,
+// else (2x1) rows y and y + 1.
+template <bool TwoRowsPerChromaRow>
+SPLASH_AVX2 inline void StoreWideRowPair(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
+                                         uint32_t y, bool secondRow, uint32_t* out, uint32_t stride) {
+  // Rows y and y + 1 lie next to each other in the left and the right
+  // block; dword interleaves put each row's pixels in the order above.
+  const SampleBytes* blocks = luma + (y >> 3) * 2;
+  const __m128i left = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[0].v + (y & 7) * 8));
+  const __m128i right = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[1].v + (y & 7) * 8));
+  const __m256i lumaA = _mm256_cvtepu8_epi16(_mm_unpacklo_epi32(left, right));
+  const __m256i lumaB = _mm256_cvtepu8_epi16(_mm_unpackhi_epi32(left, right));
+  PixelRuns pixels;
+  if constexpr (TwoRowsPerChromaRow) {
+    const WideTerms terms = TermsOf(WideChroma(cb.v + y * 4), WideChroma(cr.v + y * 4));
+    pixels = ToPixels(lumaA, terms, lumaB, terms);
+  } else {
+    const WideTerms termsA = TermsOf(WideChroma(cb.v + y * 8), WideChroma(cr.v + y * 8));
+    const WideTerms termsB = TermsOf(WideChroma(cb.v + y * 8 + 8), WideChroma(cr.v + y * 8 + 8));
+    pixels = ToPixels(lumaA, termsA, lumaB, termsB);
+  }
+  PrefetchAhead(out);
+  PrefetchAhead(out + stride);
+  StoreRun(out, pixels.a0);
+  StoreRun(out + 8, pixels.a1);
+  if (secondRow) {
+    StoreRun(out + stride, pixels.b0);
+    StoreRun(out + stride + 8, pixels.b1);
+  }
+}
+
+// A whole MCU is stored with its row pairs unrolled (constant offsets within
+// the blocks, no test for the picture's end: about 2 % of a 1920x1080 4:2:0
+// decode); one that the bottom edge cuts, pair by pair.
+template <bool TwoRowsPerChromaRow>
+SPLASH_AVX2 inline void StoreWideMcu(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
+                                     uint32_t rows, uint32_t* topLeft, uint32_t stride) {
+  constexpr uint32_t HEIGHT = TwoRowsPerChromaRow ? 16 : 8;
+  if (rows == HEIGHT) {
+#pragma GCC unroll 8
+    for (uint32_t y = 0; y < HEIGHT; y += 2) {
+      StoreWideRowPair<TwoRowsPerChromaRow>(luma, cb, cr, y, true, topLeft + y * stride, stride);
+    }
+    return;
+  }
+  for (uint32_t y = 0; y < rows; y += 2) {
+    StoreWideRowPair<TwoRowsPerChromaRow>(luma, cb, cr, y, y + 1 < rows, topLeft + y * stride, stride);
+  }
+}
+
+}  // namespace
+
 SPLASH_AVX2 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                                         bool twoRowsPerChromaRow, uint32_t rows, uint32_t* topLeft,
                                         uint32_t stride) {
-  for (uint32_t y = 0; y < rows; y += 2) {
-    // Rows y and y + 1 lie next to each other in the left and the right
-    // block; dword interleaves put each row's pixels in the order above.
-    const SampleBytes* blocks = luma + (y >> 3) * 2;
-    const __m128i left = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[0].v + (y & 7) * 8));
-    const __m128i right = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[1].v + (y & 7) * 8));
-    const __m256i lumaA = _mm256_cvtepu8_epi16(_mm_unpacklo_epi32(left, right));
-    const __m256i lumaB = _mm256_cvtepu8_epi16(_mm_unpackhi_epi32(left, right));
-    PixelRuns pixels;
-    if (twoRowsPerChromaRow) {
-      const WideTerms terms = TermsOf(WideChroma(cb.v + y * 4), WideChroma(cr.v + y * 4));
-      pixels = ToPixels(lumaA, terms, lumaB, terms);
-    } else {
-      const WideTerms termsA = TermsOf(WideChroma(cb.v + y * 8), WideChroma(cr.v + y * 8));
-      const WideTerms termsB = TermsOf(WideChroma(cb.v + y * 8 + 8), WideChroma(cr.v + y * 8 + 8));
-      pixels = ToPixels(lumaA, termsA, lumaB, termsB);
-    }
-    uint32_t* out = topLeft + y * stride;
-    PrefetchAhead(out);
-    PrefetchAhead(out + stride);
-    StoreRun(out, pixels.a0);
-    StoreRun(out + 8, pixels.a1);
-    // Row y + 1 unless the picture ends at row y.
-    if (y + 1 < rows) {
-      StoreRun(out + stride, pixels.b0);
-      StoreRun(out + stride + 8, pixels.b1);
-    }
+  if (twoRowsPerChromaRow) {
+    StoreWideMcu<true>(luma, cb, cr, rows, topLeft, stride);
+  } else {
+    StoreWideMcu<false>(luma, cb, cr, rows, topLeft, stride);
   }
 }
 
