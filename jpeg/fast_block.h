@@ -180,7 +180,8 @@ constexpr uint32_t TOP_UP_BELOW = 16;
       if (count >= TABLE_STEP_BITS && entry != 0) [[likely]] {
         consume(entry & STEP_BITS_MASK);
         if ((entry & STEP_ENDS_BLOCK) != 0) break;
-        if (!place(static_cast<int>((entry & STEP_RUN_MASK) >> STEP_RUN_SHIFT),
+        // The entry's second byte is the run alone once the block goes on.
+        if (!place(static_cast<int>((entry >> STEP_RUN_SHIFT) & 0xFF),
                    static_cast<int16_t>(entry >> STEP_VALUE_SHIFT))) {
           break;
         }

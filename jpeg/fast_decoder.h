@@ -40,12 +40,15 @@ struct FastHuffmanTable {
 // the block, its run, and the received and extended value. ZRL is a step
 // that stores the value 0 fifteen places on (then one more), which moves the
 // position exactly as sixteen zeros do; every other symbol of size 0 ends
-// the block, as EOB.
+// the block, as EOB. The run and the ends-block bit share the second byte,
+// so that a step that does not end the block reads its run with one byte
+// move.
 constexpr uint32_t STEP_BITS_MASK = 0xFF;
-constexpr uint32_t STEP_ENDS_BLOCK = 0x100;
-constexpr uint32_t STEP_RUN_SHIFT = 12;
-constexpr uint32_t STEP_RUN_MASK = 0xF000;
+constexpr uint32_t STEP_RUN_SHIFT = 8;
+constexpr uint32_t STEP_RUN_MASK = 0x0F00;
+constexpr uint32_t STEP_ENDS_BLOCK = 0x1000;
 constexpr uint32_t STEP_VALUE_SHIFT = 16;
+static_assert(((STEP_RUN_MASK | STEP_ENDS_BLOCK) >> STEP_RUN_SHIFT) == 0x1F, "run and ends-block share one byte");
 
 void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast);
 
