@@ -105,10 +105,6 @@ SPLASH_AVX2 inline void StoreRun(uint32_t* out, __m256i run) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), run);
 }
 
-}  // namespace
-
-namespace {
-
 // Rows y and y + 1 of the wide MCU (row y + 1 only with `secondRow`). With
 // TwoRowsPerChromaRow (the 2x2 layout) both rows take chroma row y / 2,
 // else (2x1) rows y and y + 1.
