@@ -1,4 +1,5 @@
-// splash_bench --pictures=DIR [--no-reference] [--no-peak-memory] [Google Benchmark flags]
+// splash_bench --pictures=DIR [--no-reference] [--no-peak-memory] [--kernels=scalar|sse2|best]
+//              [Google Benchmark flags]
 //
 // Decodes every picture in DIR (made by bench/make_pictures.sh) with our
 // decoder (DecodeJpeg, the fast walk; and the reference walk), libjpeg-turbo
@@ -7,6 +8,8 @@
 // picture size also the floor, one write of a new output buffer. Prints the
 // usual Google Benchmark lines, then a summary with megapixels per second and
 // the ratios of ours to the peers, then the peak memory of one decode.
+// --kernels caps the fast walk's kernels (default: the best this processor
+// has, as the DLL takes them).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,8 +18,8 @@
 #include <string>
 
 #include "blocks.h"
-#include "decoder_state.h"
 #include "decoders.h"
+#include "fast_kernels.h"
 #include "jpeg_decoder.h"
 #include "native/stand_in.h"
 #include "peak_memory.h"
@@ -121,6 +124,8 @@ int main(int argc, char** argv) {
   std::string folder;
   bool withReference = true;
   bool withPeakMemory = true;
+  KernelCap kernels = KernelCap::Best;
+  bool kernelsKnown = true;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--pictures=", 11) == 0) {
@@ -129,15 +134,22 @@ int main(int argc, char** argv) {
       withReference = false;
     } else if (std::strcmp(argv[i], "--no-peak-memory") == 0) {
       withPeakMemory = false;
+    } else if (std::strncmp(argv[i], "--kernels=", 10) == 0) {
+      const std::string cap = argv[i] + 10;
+      kernels = cap == "scalar" ? KernelCap::Scalar : cap == "sse2" ? KernelCap::Sse2 : KernelCap::Best;
+      kernelsKnown = cap == "scalar" || cap == "sse2" || cap == "best";
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
-  if (folder.empty()) {
-    std::fprintf(stderr, "usage: splash_bench --pictures=DIR [--no-reference] [--no-peak-memory] [benchmark flags]\n");
+  if (folder.empty() || !kernelsKnown) {
+    std::fprintf(stderr,
+                 "usage: splash_bench --pictures=DIR [--no-reference] [--no-peak-memory] "
+                 "[--kernels=scalar|sse2|best] [benchmark flags]\n");
     return 2;
   }
+  ChooseFastKernels(kernels);
   // The stand-in heap fills uncleared blocks for the tests' sake; a decode
   // on the platform does not pay for that, so neither does one here.
   standin::PoisonUnclearedBlocks(false);

@@ -1,9 +1,13 @@
 // DecodeJpeg: the start-of-image check, the marker scan that feeds the
 // segment readers, and the set-up that allocates the picture and hands over
 // to the walk over the image.
+#include "decode.h"
+
 #include "blocks.h"
-#include "decoder_state.h"
+#include "fast_decoder.h"
+#include "front_end.h"
 #include "jpeg_decoder.h"
+#include "reference_walk.h"
 
 JpegDecoderState DecoderState;
 

@@ -20,8 +20,6 @@ ExactStep ExactDcStep(FastBitReader& home, const FastHuffmanTable& table);
 ExactStep ExactAcStep(FastBitReader& home, const FastHuffmanTable& table);
 int16_t ExactReceiveExtend(FastBitReader& home, uint16_t bitCount);
 
-constexpr uint16_t NO_MATCH_SYMBOL = 0xFFFF;
-
 // The block decoder's helper lambdas are inlined before the compiler decides
 // what lives in registers: a lambda left out of line would take the address
 // of the reader's bits and count and keep them in memory.
@@ -140,7 +138,7 @@ constexpr uint32_t TOP_UP_BELOW = 16;
         difference = FastReceiveExtend(r, dcSymbol);
         bits = r.bits;
         count = r.count;
-      } else if (dcSymbol != NO_MATCH_SYMBOL) {
+      } else if (dcSymbol != NO_MATCH) {
         const auto bitCount = static_cast<uint16_t>(dcSymbol);
         difference = onExactReader([&](FastBitReader& h) { return ExactStep{0, ExactReceiveExtend(h, bitCount)}; })
                          .value;
@@ -153,7 +151,7 @@ constexpr uint32_t TOP_UP_BELOW = 16;
   }
   // A DC symbol that matches no code leaves the coefficient 0 and the
   // predictor as it was.
-  if (dcSymbol != NO_MATCH_SYMBOL) {
+  if (dcSymbol != NO_MATCH) {
     dcPredictor = static_cast<int16_t>(dcPredictor + difference);
     coefficients[0] = dcPredictor;
   }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-#include "decoder_state.h"
+#include "front_end.h"
+#include "mcu_shape.h"
+#include "reference_walk.h"
 
 // ---------------------------------------------------------------------------
 // Huffman lookup (fast_huffman.cpp)
@@ -131,3 +133,6 @@ void FastInverseDct(CoefficientWorkspace& coefficients, const WideQuantTable& qu
 void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY);
 void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                     uint32_t mcuX, uint32_t mcuY);
+
+// The fast walk over the image (fast_walk.cpp), in place of WalkImage.
+void FastWalkImage(McuLayout layout, uint16_t restartIndicator);

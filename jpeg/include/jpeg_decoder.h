@@ -27,3 +27,10 @@
 // Nothing outside input[0 .. inputLength) is ever read.
 int32_t DecodeJpeg(const uint8_t* input, uint32_t inputLength, uint32_t** pixelsOut, int32_t* widthOut,
                    int32_t* heightOut, int32_t* bitsPerPixelOut);
+
+// DecodeJpeg with the decoder's reference walk over the image: the stages one
+// by one as the decoder's definition reads, without the fast walk's lookup
+// tables and SIMD kernels. It gives the same result, outputs and pixels as
+// DecodeJpeg for every input, more slowly.
+int32_t DecodeJpegReference(const uint8_t* input, uint32_t inputLength, uint32_t** pixelsOut, int32_t* widthOut,
+                            int32_t* heightOut, int32_t* bitsPerPixelOut);
