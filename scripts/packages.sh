@@ -46,5 +46,9 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xv
   imagemagick x11-apps icoutils)
 
 # What the decode benchmark (scripts/bench.sh) needs besides the native build:
-# Google Benchmark, ImageMagick to scale the photo, and the photo itself.
-BENCH_PACKAGES=(libbenchmark-dev imagemagick mate-backgrounds)
+# Google Benchmark, ImageMagick to scale the photos, and the photos
+# themselves; for its 32-bit build, the multilib compilers and the i386
+# builds of Google Benchmark and libjpeg-turbo.
+BENCH_PACKAGES=(libbenchmark-dev imagemagick mate-backgrounds lomiri-wallpapers-16.04 lomiri-wallpapers-20.04
+  plasma-workspace-wallpapers)
+BENCH_I686_PACKAGES=(g++-multilib libbenchmark-dev:i386 libturbojpeg0-dev:i386)
