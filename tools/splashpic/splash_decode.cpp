@@ -9,7 +9,7 @@
 
 #include "blocks.h"
 #include "jpeg_decoder.h"
-#include "native/stand_in.h"
+#include "native/heap_limit.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ bool ReadAll(int fd, void* data, size_t size) {
 }  // namespace
 
 SplashPicture DecodeInThisProcess(const std::vector<uint8_t>& bytes) {
-  standin::SetHeapCeiling(static_cast<std::size_t>(kSplashHeapCeiling));
+  LimitLocalHeap(static_cast<std::size_t>(kSplashHeapCeiling));
   SplashPicture picture;
   uint32_t* pixels = nullptr;
   int32_t width = 0, height = 0, bitsPerPixel = 0;
