@@ -11,11 +11,10 @@
 // true, see Descaled), with the level shift added once where it reaches every
 // output (see AddLevelShift). The shortcuts of InverseDct give what the full
 // butterfly gives, so computing every butterfly gives the same samples.
-#include "fast_decoder.h"
 #include "fast_idct_lanes.h"
+#include "fast_kernels_x86.h"
 #include "idct_arithmetic.h"
 
-#if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
 
 #define SPLASH_AVX2 __attribute__((target("avx2")))
@@ -215,16 +214,3 @@ SPLASH_AVX2 void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quan
   HalfButterfly(v);
   StoreSamples(v, samples);
 }
-
-bool ProcessorHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
-#else
-
-void InverseDctAvx2(int16_t*, const int32_t*, uint8_t*) {}
-void InverseDctCornerAvx2(int16_t*, const int32_t*, uint8_t*) {}
-bool ProcessorHasAvx2() { return false; }
-
-#endif

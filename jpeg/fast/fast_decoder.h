@@ -125,33 +125,9 @@ struct alignas(32) CoefficientWorkspace {
 void FastInverseDct(CoefficientWorkspace& coefficients, const WideQuantTable& quant, SampleBytes& samples,
                     uint64_t acStored, uint16_t quantSelector);
 
-// The whole transform with AVX2, 32-bit lanes (fast_idct_avx2.cpp); only
-// when the processor has AVX2.
-bool ProcessorHasAvx2();
-void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
-// The same for a block whose coefficients all lie in rows 0-3 and columns 0-3.
-void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
-bool ProcessorHasSse2();
-
-// Which kernels the fast walk uses: SIMD ones where the processor has them
-// (the default), or the scalar ones everywhere (for tests of the fallback).
-void AllowSimdKernels(bool allow);
-void AllowSimdIdct(bool allow);
-void AllowSimdStores(bool allow);
-bool SimdIdctInUse();
-bool SimdStoresInUse();
-
 // Pixel stores (fast_store.cpp): one MCU's samples to the pixel buffer, the
-// right and bottom edges clipped.
+// right and bottom edges clipped, with the SIMD kernels of the kernel table
+// (fast_kernels.h) where it has them.
 void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY);
-// The 2x1 and 2x2 layouts' store of an MCU whose 16 columns lie inside the
-// picture, its first `rows` rows (1 to the MCU's height), with AVX2
-// (fast_store_avx2.cpp); only when the processor has AVX2.
-void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
-                            bool twoRowsPerChromaRow, uint32_t rows, uint32_t* topLeft, uint32_t stride);
-// A grey block and the 1x1 layout's MCU inside the picture, with AVX2.
-void StoreGreyBlockAvx2(const SampleBytes& block, uint32_t* topLeft, uint32_t stride);
-void StoreColourMcu1x1Avx2(const SampleBytes& luma, const SampleBytes& cb, const SampleBytes& cr,
-                           uint32_t* topLeft, uint32_t stride);
 void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                     uint32_t mcuX, uint32_t mcuY);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "fast_block.h"
+#include "fast_kernels.h"
 #include "mcu_shape.h"
 
 namespace {
@@ -102,16 +103,12 @@ void BuildFastTables(FastTables& tables) {
   }
 }
 
-void AllowSimdKernels(bool allow) {
-  AllowSimdIdct(allow);
-  AllowSimdStores(allow);
-}
-
 void FastWalkImage(McuLayout layout, uint16_t restartIndicator) {
   const JpegDecoderState& state = DecoderState;
   // About 16 KB: kept out of the stack of a host thread we do not own.
   static FastTables tables;
   BuildFastTables(tables);
+  ChooseFastKernelsOnce();
 
   const uint16_t lumaQuantSelector = TableIndex(state.lumaQuantSelector);
   const uint16_t chromaQuantSelector = TableIndex(state.chromaQuantSelector);

@@ -3,9 +3,8 @@
 // clamp by a saturating pack): two rows of the 16-pixel-wide MCU of the 2x1
 // and 2x2 luminance layouts, or four rows of the 1x1 layout's MCU.
 #include "colour_arithmetic.h"
-#include "fast_decoder.h"
+#include "fast_kernels_x86.h"
 
-#if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
 
 #define SPLASH_AVX2 __attribute__((target("avx2")))
@@ -215,12 +214,3 @@ SPLASH_AVX2 void StoreGreyBlockAvx2(const SampleBytes& block, uint32_t* topLeft,
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_permute2x128_si256(first, second, 0x31));
   }
 }
-
-#else
-
-void StoreGreyBlockAvx2(const SampleBytes&, uint32_t*, uint32_t) {}
-void StoreColourMcu1x1Avx2(const SampleBytes&, const SampleBytes&, const SampleBytes&, uint32_t*, uint32_t) {}
-void StoreWideColourMcuAvx2(const SampleBytes*, const SampleBytes&, const SampleBytes&, bool, uint32_t, uint32_t*,
-                            uint32_t) {}
-
-#endif

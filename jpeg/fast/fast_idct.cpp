@@ -6,16 +6,13 @@
 // then all flat. (A block with only the DC term is both.) Any other block goes
 // to the AVX2 transform when the processor has it - a lighter one when only
 // the top-left 4x4 coefficients are set - else to the reference InverseDct
-// itself.
+// itself. The kernel table (fast_kernels.h) says which transforms exist.
 #include <cstring>
 
-#include "fast_decoder.h"
+#include "fast_kernels.h"
 #include "idct_arithmetic.h"
 
 namespace {
-
-const bool HaveAvx2 = ProcessorHasAvx2();
-bool UseAvx2 = HaveAvx2;
 
 // Natural indices of row 0, of column 0, and of the top-left 4x4 corner.
 constexpr uint64_t ROW_0 = 0xFFull;
@@ -73,10 +70,6 @@ inline uint32_t Dequantised(const int16_t* coefficients, const WideQuantTable& q
 
 }  // namespace
 
-bool SimdIdctInUse() { return UseAvx2; }
-
-void AllowSimdIdct(bool allow) { UseAvx2 = allow && HaveAvx2; }
-
 void FastInverseDct(CoefficientWorkspace& workspace, const WideQuantTable& quant, SampleBytes& samples,
                     uint64_t acStored, uint16_t quantSelector) {
   int16_t* coefficients = workspace.v;
@@ -90,10 +83,11 @@ void FastInverseDct(CoefficientWorkspace& workspace, const WideQuantTable& quant
     return;
   }
   const uint64_t set = acStored | 1;
+  const FastKernels& kernels = ChosenKernels;
   // With AVX2 the corner transform is cheaper than the scalar shortcuts, and
   // one class fewer to tell apart.
-  if (UseAvx2 && (set & ~CORNER_4X4) == 0) {
-    InverseDctCornerAvx2(coefficients, quant.v, samples.v);
+  if (kernels.inverseDctCorner != nullptr && (set & ~CORNER_4X4) == 0) {
+    kernels.inverseDctCorner(coefficients, quant.v, samples.v);
     return;
   }
   if ((set & ~ROW_0) == 0) {
@@ -104,8 +98,8 @@ void FastInverseDct(CoefficientWorkspace& workspace, const WideQuantTable& quant
     OnlyColumnZero(coefficients, quant, samples);
     return;
   }
-  if (UseAvx2) {
-    InverseDctAvx2(coefficients, quant.v, samples.v);
+  if (kernels.inverseDct != nullptr) {
+    kernels.inverseDct(coefficients, quant.v, samples.v);
     return;
   }
   ReferenceTransform(coefficients, quantSelector, samples);
