@@ -8,8 +8,11 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 
-set(CMAKE_C_COMPILER gcc)
-set(CMAKE_CXX_COMPILER g++)
+# g++ unless the configure names another (the fuzz build takes clang).
+if(NOT CMAKE_C_COMPILER)
+  set(CMAKE_C_COMPILER gcc)
+  set(CMAKE_CXX_COMPILER g++)
+endif()
 set(SPLASH_I686_FLAGS "-m32 -march=pentiumpro -mstackrealign -fno-pie")
 set(CMAKE_C_FLAGS_INIT "${SPLASH_I686_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${SPLASH_I686_FLAGS}")
