@@ -12,7 +12,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "file_bytes.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "tool_limits.h"
 
 std::string Fixture(const std::string& name) { return std::string(SPLASH_FIXTURES) + "/" + name; }
 
@@ -27,10 +29,10 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-std::vector<uint8_t> FileContents(const std::string& path) { return ReadWholeFile(path).bytes; }
+std::vector<uint8_t> FileContents(const std::string& path) { return ReadInputFile(path, kMaxInputFileBytes).bytes; }
 
 void WriteContents(const std::string& path, const std::vector<uint8_t>& bytes) {
-  EXPECT_EQ(WriteWholeFile(path, bytes), "") << path;
+  EXPECT_EQ(WriteOutputFile(path, bytes), "") << path;
 }
 
 namespace {

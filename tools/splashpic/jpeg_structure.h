@@ -74,6 +74,7 @@ enum class StructureEnd {
   InHeader,       // the file ends inside the marker segments
   InScanData,     // the file ends inside a scan's entropy-coded data
   BrokenMarkers,  // a byte where a marker must be is not one
+  TooManySegments,  // reading stopped after 65536 segments and tables
 };
 
 struct DamagedSegment {

@@ -1,0 +1,21 @@
+// The bounds splashpic keeps to on any input, and the splash's own limits,
+// which `check` and `decode` hold pictures to.
+#pragma once
+
+#include <cstdint>
+
+// The splash reads no picture file larger than this and decodes no frame of
+// more pixels than this: such a picture shows no window.
+constexpr uint64_t kSplashMaxFileBytes = uint64_t{64} << 20;
+constexpr uint64_t kSplashMaxFramePixels = uint64_t{8192} * 8192;
+
+// `fix` takes photos and PNGs of up to this many bytes and pixels (16384 x
+// 8192, for example); beyond, the file is refused before it is read or its
+// pixels allocated. At the pixel limit `fix` needs about 2 GiB of memory.
+constexpr uint64_t kMaxInputFileBytes = uint64_t{256} << 20;
+constexpr uint64_t kMaxInputPixels = uint64_t{1} << 27;
+
+// Whether a picture of `width` x `height` pixels is within `limit`.
+constexpr bool PixelsWithin(uint64_t width, uint64_t height, uint64_t limit) {
+  return width * height <= limit;
+}
