@@ -12,6 +12,7 @@
 // --one-shot every decode runs once in a fresh process instead, ROUNDS times
 // (one_shot.h), and the summary shows those figures.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Warm means warm in both builds: glibc gives a block this large fresh
+  // pages from the system each time in a 32-bit process (its threshold for
+  // that stops at 512 KiB there) but reuses the heap in a 64-bit one. Kept
+  // in the heap, every decoder's output pages are the ones the last decode
+  // touched; what fresh pages cost shows in the one-shot figures.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   sizesWithFloor.clear();
   for (const Picture& picture : pictures) {
     const std::string size = std::to_string(picture.width) + "x" + std::to_string(picture.height);
