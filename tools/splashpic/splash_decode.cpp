@@ -10,7 +10,7 @@
 
 #include "blocks.h"
 #include "jpeg_decoder.h"
-#include "native/stand_in.h"
+#include "native/heap_limit.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct DecoderRun {
 };
 
 DecoderRun RunDecoder(const std::vector<uint8_t>& bytes) {
-  standin::SetHeapCeiling(static_cast<std::size_t>(kSplashHeapCeiling));
+  LimitLocalHeap(static_cast<std::size_t>(kSplashHeapCeiling));
   static const uint8_t kNoBytes[1] = {0};
   const uint8_t* input = bytes.empty() ? kNoBytes : bytes.data();
   DecoderRun run;
