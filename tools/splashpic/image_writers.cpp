@@ -66,7 +66,10 @@ std::string WritePng(const std::string& path, int32_t width, int32_t height, con
   OutputFile output(path);
   if (output.stream() == nullptr) return output.problem();
   if (png_image_write_to_stdio(&image, output.stream(), 0, rgba.data(), 0, nullptr) == 0) {
-    const std::string message = image.message;
+    // libpng says only "Write Error"; the stream knows why.
+    const int writeErrno = errno;
+    std::string message = image.message;
+    if (std::ferror(output.stream())) message += std::string(" (") + std::strerror(writeErrno) + ")";
     png_image_free(&image);
     return "cannot write PNG: " + message;
   }
