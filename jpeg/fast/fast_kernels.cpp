@@ -27,6 +27,13 @@ void ChooseFastKernels(KernelCap cap) {
 
 bool FastKernelsChosen() { return Chosen; }
 
+// The cap of the first decode: the best kernels. Only the test builds of the
+// DLL set another, to run the SSE2 or the scalar kernels on a processor that
+// has better (startup/CMakeLists.txt).
+#ifndef SPLASH_FIRST_DECODE_KERNEL_CAP
+#define SPLASH_FIRST_DECODE_KERNEL_CAP Best
+#endif
+
 void ChooseFastKernelsOnce() {
-  if (!Chosen) ChooseFastKernels(KernelCap::Best);
+  if (!Chosen) ChooseFastKernels(KernelCap::SPLASH_FIRST_DECODE_KERNEL_CAP);
 }
