@@ -33,6 +33,12 @@ ScanDataState ScanDataOf(const std::vector<uint8_t>& bytes, const JpegStructure&
 
 void Judge(const std::vector<uint8_t>& bytes, FileReport& report) {
   const SplashPicture splash = DecodeInFreshProcess(bytes);
+  if (splash.outOfMemory) {
+    // Says nothing about the splash: the file cannot be checked here.
+    report.verdict = Verdict::Unreadable;
+    report.reason = "cannot be checked: " + splash.failure;
+    return;
+  }
   if (splash.outcome == SplashOutcome::Failed) {
     report.verdict = Verdict::WillNotShow;
     report.reason = "The splash decoder failed on this file: " + splash.failure + ".";

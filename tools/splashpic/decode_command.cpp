@@ -149,7 +149,7 @@ int DecodeChain(const std::vector<std::string>& inputs, const std::string& direc
     }
     const SplashPicture picture = DecodeInThisProcess(file.bytes);
     if (picture.outcome != SplashOutcome::Picture) {
-      ReportProblem(in, NoPictureProblem(file.bytes));
+      ReportProblem(in, picture.outOfMemory ? picture.failure : NoPictureProblem(file.bytes));
       exitCode = kExitFailed;
       continue;
     }
