@@ -449,6 +449,7 @@ TEST(FileSafety, StandardInputIsReadUpToTheLimit) {
     } else {
       EXPECT_EQ(file.outcome, ReadOutcome::TooLarge);
       EXPECT_TRUE(file.bytes.empty());
+      EXPECT_EQ(file.size, 0u) << "its size is not known, only that it is over the limit";
     }
   }
   dup2(saved, STDIN_FILENO);
