@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "peers.h"
@@ -10,6 +11,8 @@ enum class Decoder { Ours, Reference, Turbo, TurboFast, Stb, Floor };
 
 // Column heading of each decoder in the summary.
 const char* DecoderName(Decoder decoder);
+// The decoder of that name; false when there is none.
+bool DecoderByName(const std::string& name, Decoder& decoder);
 
 // Decodes once into a new buffer and frees it; false when the decoder
 // refuses the file. Floor allocates a buffer of the picture's size as the

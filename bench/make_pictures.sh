@@ -1,36 +1,79 @@
 #!/usr/bin/env bash
-# Makes the benchmark's pictures from one photograph that a Debian package
-# ships (mate-backgrounds: a ladybird on a grass stalk, 2560x1600): scaled to
-# cover each size and centre-cropped with ImageMagick, then encoded with
-# libjpeg-turbo's cjpeg as baseline JPEG at quality 75 and 95, in greyscale,
-# 4:4:4, 4:2:2 and 4:2:0, without and with a restart marker after every MCU
-# row. The 3840x2160 pictures are scaled up from the 2560-pixel original.
+# Makes the benchmark's pictures from photographs that Debian packages ship,
+# scaled to cover each size and centre-cropped with ImageMagick, then encoded
+# with libjpeg-turbo's cjpeg as baseline JPEG.
 #
-# usage: bench/make_pictures.sh OUTDIR
+#   photos  (default): five photos of clearly different detail, each at
+#           1920x1080 quality 75 and 95 and at 640x480 quality 75, 4:2:0 -
+#           the pictures a splash is made of. Named PHOTO-SIZE-qQUALITY.
+#   layouts: one photo (mate-backgrounds: a ladybird on a grass stalk) at
+#           640x480, 1920x1080 and 3840x2160 (scaled up), quality 75 and 95, in
+#           greyscale, 4:4:4, 4:2:2 and 4:2:0, without and with a restart marker
+#           after every MCU row. Named SIZE-qQUALITY-LAYOUT[-rst].
+#
+# usage: bench/make_pictures.sh OUTDIR [photos|layouts]
 set -euo pipefail
-out=${1:?usage: make_pictures.sh OUTDIR}
-photo=/usr/share/backgrounds/mate/nature/LadyBird.jpg
-[ -r "$photo" ] || { echo "make_pictures.sh: $photo is missing (package mate-backgrounds)" >&2; exit 1; }
+out=${1:?usage: make_pictures.sh OUTDIR [photos|layouts]}
+set_name=${2:-photos}
+
+# name, file, package: from smooth to dense.
+photos=(
+  "bridge /usr/share/backgrounds/Bridge_by_Sander_Klootwijk.jpg lomiri-wallpapers-16.04"
+  "nuthatch /usr/share/backgrounds/Kleiber_by_Lukas_Baubkus.jpg lomiri-wallpapers-20.04"
+  "boats /usr/share/wallpapers/EveningGlow/contents/images/2560x1600.jpg plasma-workspace-wallpapers"
+  "forest /usr/share/wallpapers/Path/contents/images/2560x1600.jpg plasma-workspace-wallpapers"
+  "stream /usr/share/backgrounds/life_by_Aitzol_Berasategi.jpg lomiri-wallpapers-16.04"
+)
+ladybird=/usr/share/backgrounds/mate/nature/LadyBird.jpg
+
+case $set_name in
+  photos) version="photos v1" ;;
+  layouts) version="layouts v1" ;;
+  *) echo "make_pictures.sh: unknown set '$set_name' (photos or layouts)" >&2; exit 2 ;;
+esac
 mkdir -p "$out"
 stamp="$out/.made-from"
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$photo v1" ]; then exit 0; fi
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then exit 0; fi
+rm -f "$out"/*.jpg "$stamp"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-for size in 640x480 1920x1080 3840x2160; do
-  convert "$photo" -filter Lanczos -resize "${size}^" -gravity center -extent "$size" "$tmp/$size.ppm"
-  for quality in 75 95; do
-    for layout in grey 444 422 420; do
-      case $layout in
-        grey) flags=(-grayscale) ;;
-        444) flags=(-sample 1x1) ;;
-        422) flags=(-sample 2x1) ;;
-        420) flags=(-sample 2x2) ;;
-      esac
-      base="$out/${size}-q${quality}-${layout}"
-      cjpeg -baseline -quality "$quality" "${flags[@]}" -outfile "$base.jpg" "$tmp/$size.ppm"
-      cjpeg -baseline -quality "$quality" "${flags[@]}" -restart 1 -outfile "$base-rst.jpg" "$tmp/$size.ppm"
+
+# scale PHOTO SIZE PPM: cover SIZE, centre-cropped.
+scale() {
+  convert "$1" -filter Lanczos -resize "${2}^" -gravity center -extent "$2" "$3"
+}
+
+if [ "$set_name" = photos ]; then
+  for entry in "${photos[@]}"; do
+    read -r name photo package <<<"$entry"
+    [ -r "$photo" ] || { echo "make_pictures.sh: $photo is missing (package $package)" >&2; exit 1; }
+    for size in 1920x1080 640x480; do
+      scale "$photo" "$size" "$tmp/$size.ppm"
+      qualities=(75)
+      [ "$size" = 1920x1080 ] && qualities=(75 95)
+      for quality in "${qualities[@]}"; do
+        cjpeg -baseline -quality "$quality" -sample 2x2 -outfile "$out/$name-$size-q$quality.jpg" "$tmp/$size.ppm"
+      done
     done
   done
-done
-echo "$photo v1" >"$stamp"
+else
+  [ -r "$ladybird" ] || { echo "make_pictures.sh: $ladybird is missing (package mate-backgrounds)" >&2; exit 1; }
+  for size in 640x480 1920x1080 3840x2160; do
+    scale "$ladybird" "$size" "$tmp/$size.ppm"
+    for quality in 75 95; do
+      for layout in grey 444 422 420; do
+        case $layout in
+          grey) flags=(-grayscale) ;;
+          444) flags=(-sample 1x1) ;;
+          422) flags=(-sample 2x1) ;;
+          420) flags=(-sample 2x2) ;;
+        esac
+        base="$out/${size}-q${quality}-${layout}"
+        cjpeg -baseline -quality "$quality" "${flags[@]}" -outfile "$base.jpg" "$tmp/$size.ppm"
+        cjpeg -baseline -quality "$quality" "${flags[@]}" -restart 1 -outfile "$base-rst.jpg" "$tmp/$size.ppm"
+      done
+    done
+  done
+fi
+echo "$version" >"$stamp"

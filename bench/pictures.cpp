@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "comparison_table.h"
 #include "peers.h"
 
 std::vector<Picture> LoadPictures(const std::string& folder) {
@@ -27,7 +28,9 @@ std::vector<Picture> LoadPictures(const std::string& folder) {
                           error.message().c_str());
   std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
     const int64_t pa = int64_t{a.width} * a.height, pb = int64_t{b.width} * b.height;
-    return pa != pb ? pa < pb : a.name < b.name;
+    if (pa != pb) return pa < pb;
+    const std::string ga = GroupOf(a.name), gb = GroupOf(b.name);
+    return ga != gb ? ga < gb : a.name < b.name;
   });
   return pictures;
 }

@@ -6,12 +6,13 @@
 #include <vector>
 
 struct Picture {
-  std::string name;  // file name without ".jpg", e.g. "1920x1080-q75-420-rst"
+  std::string name;  // file name without ".jpg", e.g. "forest-1920x1080-q95"
   std::vector<uint8_t> bytes;
   int32_t width;
   int32_t height;
 };
 
-// The pictures in `folder`, sorted by pixel count and then by name; empty
+// The pictures in `folder`, sorted by pixel count, then by group (GroupOf)
+// and name; empty
 // (with a message on stderr) when the folder cannot be read.
 std::vector<Picture> LoadPictures(const std::string& folder);

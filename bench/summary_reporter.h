@@ -1,24 +1,28 @@
-// Console output as usual, and at the end a summary table: megapixels per
-// second of every decoder on every picture, and the ratios of ours to
-// libjpeg-turbo's (default and fast flags) and to stb_image's.
+// Console output as usual, and at the end the comparison table
+// (comparison_table.h) of the medians.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "comparison_table.h"
+
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
-  // `rows`: the summary's rows in order (picture names and picture sizes,
-  // the latter for the floor), whatever order the runs come in.
-  explicit SummaryReporter(std::vector<std::string> rows) : rows_(std::move(rows)) {}
+  // `rows`: the summary's rows in order (pictures, and picture sizes for the
+  // floor), whatever order the runs come in; `figuresPath`: where to write the
+  // figures for bench/side_by_side.py, or empty.
+  SummaryReporter(std::vector<TableRow> rows, std::vector<std::string> decoders, std::string figuresPath)
+      : rows_(std::move(rows)), decoders_(std::move(decoders)), figuresPath_(std::move(figuresPath)) {}
   // Benchmarks are named "<decoder>/<picture>".
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
  private:
-  std::vector<std::string> rows_;
-  std::map<std::string, std::map<std::string, double>> megapixelsPerSecond_;  // picture -> decoder -> MP/s
+  std::vector<TableRow> rows_;
+  std::vector<std::string> decoders_;
+  std::string figuresPath_;
+  Figures megapixelsPerSecond_;
 };

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "decode_checks.h"
-#include "fast_decoder.h"
+#include "fast_kernels.h"
 #include "native/stand_in.h"
 
 namespace {
@@ -48,10 +48,11 @@ void DecodeOrAbort(const uint8_t* data, std::size_t size, const char* what) {
 }
 
 void DecodeFreshThenPrimed(const uint8_t* data, std::size_t size) {
-  // Half the inputs run the fast walk's plain kernels instead of the SIMD
-  // ones this machine has: a player's processor may have neither.
+  // A third of the inputs each run the fast walk's plain kernels, the SSE2
+  // ones and the best this machine has: a player's processor may have less.
   const uint32_t hash = InputHash(data, size);
-  AllowSimdKernels((hash >> 16 & 1) != 0);
+  constexpr KernelCap caps[] = {KernelCap::Best, KernelCap::Scalar, KernelCap::Sse2};
+  ChooseFastKernels(caps[(hash >> 16) % 3]);
   ResetDecoderToFresh();
   DecodeOrAbort(data, size, "fresh state");
   if ((hash >> 8) % PRIMED_SHARE != 0) return;

@@ -12,10 +12,18 @@ fuzz_targets() {
   grep -v '^[[:space:]]*#' fuzz/targets.txt | awk 'NF { print $1 }'
 }
 
+# FUZZ_ARCH=i686 builds them for 32-bit Linux with the Windows build's code
+# generation (cmake/linux-i686.cmake), as the DLL's arithmetic runs.
 fuzz_build() {
   . scripts/packages.sh
-  ensure_packages cmake ninja-build clang libclang-rt-14-dev
-  cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  local arch=()
+  if [ "${FUZZ_ARCH:-}" = i686 ]; then
+    ensure_packages cmake ninja-build clang libclang-rt-14-dev "${I686_PACKAGES[@]}"
+    arch=(-DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake)
+  else
+    ensure_packages cmake ninja-build clang libclang-rt-14-dev
+  fi
+  cmake -S . -B "$FUZZ_BUILD" -G Ninja "${arch[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSPLASH_SANITIZE=ON \
     -DSPLASH_BUILD_FUZZ=ON -DSPLASH_BUILD_TESTS=OFF -DSPLASH_BUILD_TOOLS=OFF >/dev/null
   # shellcheck disable=SC2046

@@ -4,6 +4,8 @@
 # starting from the seed corpus. Fails on any finding; the input that showed
 # it is left in build/fuzz/findings/short/ and belongs, once understood, in
 # tests/robustness/findings/ so that the ordinary tests replay it.
+# FUZZ_TARGETS, FUZZ_BUILD and FUZZ_ARCH (fuzz/run-common.sh) pick the targets,
+# the build folder and the 32-bit build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . fuzz/run-common.sh

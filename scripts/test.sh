@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the native (g++ and
-# clang), sanitizer and Windows presets, runs their tests, then the tests
-# under Wine and the short fuzz run.
+# clang), sanitizer, 32-bit Linux and Windows presets, runs their tests, then
+# the tests under Wine and the short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${I686_PACKAGES[@]}"
 
 jobs=$(nproc)
-for preset in native native-clang native-asan; do
+for preset in native native-clang native-asan native-i686; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -19,10 +19,21 @@ echo "=== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
-for stage in scripts/test-wine.sh scripts/test-wine-hostile.sh scripts/fuzz-short.sh; do
-  if [ -x "$stage" ]; then
-    echo "=== $stage"
-    "$stage"
+# Every stage must be there: a missing one fails the run rather than
+# leaving a part untested.
+stages=(scripts/test-wine.sh scripts/test-wine-hostile.sh scripts/fuzz-short.sh)
+for stage in "${stages[@]}"; do
+  if [ ! -x "$stage" ]; then
+    echo "test.sh: stage $stage is missing or not executable" >&2
+    exit 1
   fi
 done
+for stage in "${stages[@]}"; do
+  echo "=== $stage"
+  "$stage"
+done
+# The fast walk's sameness proven on the 32-bit arithmetic too: the
+# differential fuzz target again, built for i686.
+echo "=== scripts/fuzz-short.sh: fuzz_differential, i686"
+FUZZ_ARCH=i686 FUZZ_BUILD=build/fuzz-i686 FUZZ_TARGETS=fuzz_differential scripts/fuzz-short.sh
 echo "All tests passed."

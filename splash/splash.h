@@ -27,9 +27,12 @@ constexpr INT_PTR SPLASH_ENDED_BY_TIMER = IDOK;
 constexpr INT_PTR SPLASH_ENDED_BY_CLICK = IDCANCEL;
 
 // Loads the picture and runs the modal splash dialog on the calling thread.
-// 0 when there was no picture and so no window; otherwise the result of
-// deleting the bitmap afterwards (nonzero when it was deleted).
-int32_t ShowSplash();
+// `library` is the module whose resources hold the dialog, `moduleFileName`
+// the executable's recorded name (both kept by the start-up, which passes
+// them, so that the splash depends on nothing of the start-up). 0 when there
+// was no picture and so no window; otherwise the result of deleting the
+// bitmap afterwards (nonzero when it was deleted).
+int32_t ShowSplash(HINSTANCE library, const char* moduleFileName);
 
 // Reads the JPEG file at `path`, decodes it and converts it into a bitmap in
 // the screen's format. 1 when the file was read and decoded into a picture;

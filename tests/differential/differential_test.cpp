@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fast_decoder.h"
+#include "kernel_caps.h"
 #include "mutations.h"
 #include "native/stand_in.h"
 #include "same_decode.h"
@@ -50,32 +50,21 @@ JpegDecoderState StateAfter(const std::vector<uint8_t>& input) {
 
 constexpr uint32_t MUTATIONS_PER_FIXTURE = 150;
 
-// Runs with the SIMD kernels allowed (the DLL's configuration) and with the
-// scalar fallbacks only.
+// Runs under every kernel cap.
 // Damage to a frame header can ask for pictures of gigabytes: a heap ceiling
 // turns those into refused allocations (result 0 from both walks) and keeps
 // the run short.
-class WalksAgree : public testing::TestWithParam<bool> {
+class WalksAgree : public testing::TestWithParam<KernelCap> {
  protected:
   void SetUp() override {
-    AllowSimdKernels(GetParam());
+    ChooseFastKernels(GetParam());
     standin::SetHeapCeiling(size_t{16} << 20);
   }
   void TearDown() override {
-    AllowSimdKernels(true);
+    ChooseFastKernels(KernelCap::Best);
     standin::ResetAllocationFaults();
   }
 };
-
-TEST(FastKernels, SimdIsUsedWhereTheProcessorHasIt) {
-  AllowSimdKernels(true);
-  EXPECT_EQ(SimdIdctInUse(), ProcessorHasAvx2());
-  EXPECT_EQ(SimdStoresInUse(), ProcessorHasSse2());
-  AllowSimdKernels(false);
-  EXPECT_FALSE(SimdIdctInUse());
-  EXPECT_FALSE(SimdStoresInUse());
-  AllowSimdKernels(true);
-}
 
 TEST_P(WalksAgree, OnEveryFixture) {
   ASSERT_FALSE(Fixtures().empty()) << "no fixtures in " << SPLASH_FIXTURES_DIR;
@@ -116,9 +105,6 @@ TEST_P(WalksAgree, OnDamagedFixturesAfterAnotherPicture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, WalksAgree, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("Simd") : std::string("Scalar");
-                         });
+INSTANTIATE_TEST_SUITE_P(Kernels, WalksAgree, EveryKernelCap, KernelCapName);
 
 }  // namespace

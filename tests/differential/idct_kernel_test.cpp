@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "fast_decoder.h"
+#include "kernel_caps.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ constexpr BlockShape Shapes[] = {
     {"any", ~0ull},
 };
 
-class InverseDctKernels : public testing::TestWithParam<bool> {
+class InverseDctKernels : public testing::TestWithParam<KernelCap> {
  protected:
-  void SetUp() override { AllowSimdKernels(GetParam()); }
-  void TearDown() override { AllowSimdKernels(true); }
+  void SetUp() override { ChooseFastKernels(GetParam()); }
+  void TearDown() override { ChooseFastKernels(KernelCap::Best); }
 };
 
 int16_t RandomCoefficient(std::mt19937& random) {
@@ -88,7 +88,6 @@ TEST_P(InverseDctKernels, GiveWhatInverseDctGives) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, InverseDctKernels, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Simd" : "Scalar"; });
+INSTANTIATE_TEST_SUITE_P(Kernels, InverseDctKernels, EveryKernelCap, KernelCapName);
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "fast_decoder.h"
+#include "kernel_caps.h"
 #include "mcu_shape.h"
 
 namespace {
@@ -24,10 +24,10 @@ struct StoreCase {
   uint32_t height;  // picture height: the MCU's, or less to cut it
 };
 
-class ColourStores : public testing::TestWithParam<bool> {
+class ColourStores : public testing::TestWithParam<KernelCap> {
  protected:
-  void SetUp() override { AllowSimdKernels(GetParam()); }
-  void TearDown() override { AllowSimdKernels(true); }
+  void SetUp() override { ChooseFastKernels(GetParam()); }
+  void TearDown() override { ChooseFastKernels(KernelCap::Best); }
 };
 
 TEST_P(ColourStores, StoreWhatYCbCrToRgbGivesForEveryChromaPair) {
@@ -75,7 +75,6 @@ TEST_P(ColourStores, StoreWhatYCbCrToRgbGivesForEveryChromaPair) {
   DecoderState.pixels = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, ColourStores, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Simd" : "Scalar"; });
+INSTANTIATE_TEST_SUITE_P(Kernels, ColourStores, EveryKernelCap, KernelCapName);
 
 }  // namespace

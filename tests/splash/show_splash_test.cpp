@@ -26,7 +26,7 @@ TEST_F(ShowSplashTest, WindowShowsOurDecodersPixelsCutByTheBorder) {
   ASSERT_EQ(expected.width, 101);
   ASSERT_EQ(expected.height, 67);
 
-  EXPECT_NE(ShowSplash(), 0) << "the bitmap is deleted after the dialog";
+  EXPECT_NE(ShowSplash(LibraryInstance, ModuleFileName), 0) << "the bitmap is deleted after the dialog";
   ASSERT_EQ(standin::Dialogs().size(), 1u);
   const standin::DialogRecord& dialog = standin::Dialogs()[0];
   EXPECT_EQ(dialog.module, LibraryInstance);
@@ -57,7 +57,7 @@ TEST_F(ShowSplashTest, ADamagedPictureStillShowsWithinItsFile) {
   std::vector<uint8_t> jpeg = MakeJpeg(64, 64);
   jpeg.resize(jpeg.size() / 2);
   WriteFile("mirtova.jpg", jpeg);
-  EXPECT_NE(ShowSplash(), 0);
+  EXPECT_NE(ShowSplash(LibraryInstance, ModuleFileName), 0);
   ASSERT_EQ(standin::Dialogs().size(), 1u);
   EXPECT_EQ(standin::Dialogs()[0].windowRect.right - standin::Dialogs()[0].windowRect.left, 64);
 }
@@ -96,7 +96,7 @@ TEST_F(ShowSplashTest, NoPictureMeansNoWindowAndNothingLeftBehind) {
     standin::Reset();
     std::filesystem::remove(NativePath("mirtova.jpg"));
     c.arrange();
-    EXPECT_EQ(ShowSplash(), c.expectedResult) << c.name;
+    EXPECT_EQ(ShowSplash(LibraryInstance, ModuleFileName), c.expectedResult) << c.name;
     EXPECT_TRUE(standin::Dialogs().empty()) << c.name;
     if (heldOpen != INVALID_HANDLE_VALUE) {
       CloseHandle(heldOpen);

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
-#include "file_bytes.h"
+#include "input_file.h"
 #include "psnr.h"
 #include "reference_decoder.h"
 #include "splash_decode.h"
+#include "tool_limits.h"
 
 namespace {
 
@@ -39,7 +41,8 @@ void Judge(const std::vector<uint8_t>& bytes, FileReport& report) {
   if (splash.outcome == SplashOutcome::NoPicture) {
     report.verdict = Verdict::WillNotShow;
     report.reason = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8
-                        ? "The splash decoder cannot have a buffer for a picture this large, so no window appears."
+                        ? "The splash decodes no frame of more than " + std::to_string(kSplashMaxFramePixels) +
+                              " pixels (8192 x 8192), so no window appears."
                         : "The splash decoder refuses the file, so no window appears.";
     return;
   }
@@ -122,15 +125,30 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 FileReport CheckFile(const std::string& path, const CheckOptions& options) {
-  const FileBytes file = ReadWholeFile(path);
-  if (file.outcome != ReadOutcome::Read) {
-    FileReport report;
+  FileReport report;
+  report.path = path;
+  try {
+    const FileBytes file = ReadInputFile(path, kSplashMaxFileBytes);
+    if (file.outcome == ReadOutcome::TooLarge) {
+      // Not read, as the splash would not read it either.
+      report.fileSize = file.size;
+      report.description = file.size > 0 ? ByteCount(file.size) : "more than " + ByteCount(kSplashMaxFileBytes);
+      report.findings.push_back(FileTooLargeFinding(file.size));
+      report.verdict = Verdict::WillNotShow;
+      report.reason = "No splash window appears.";
+      return report;
+    }
+    if (file.outcome != ReadOutcome::Read) {
+      report.reason = file.problem;
+      return report;
+    }
+    return CheckBytes(path, file.bytes, options);
+  } catch (const std::bad_alloc&) {
+    report = FileReport{};
     report.path = path;
-    report.verdict = Verdict::Unreadable;
-    report.reason = file.problem;
+    report.reason = "not enough memory to check it";
     return report;
   }
-  return CheckBytes(path, file.bytes, options);
 }
 
 int CheckExitCode(const std::vector<FileReport>& reports) {

@@ -1,0 +1,25 @@
+# 32-bit Linux build with the 32-bit Windows build's code generation: the
+# same processor baseline (mingw-w64's i686 default, pentiumpro: no SSE
+# assumed, SIMD chosen at run time), the stack realigned for SIMD spills, and
+# no position-independent code (a Windows DLL has none). It runs the decoder's
+# tests and the benchmark natively against Debian's i386 libraries, so that
+# the shipped DLL's arithmetic and speed can be measured without Wine.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+
+# g++ unless the configure names another (the fuzz build takes clang).
+if(NOT CMAKE_C_COMPILER)
+  set(CMAKE_C_COMPILER gcc)
+  set(CMAKE_CXX_COMPILER g++)
+endif()
+set(SPLASH_I686_FLAGS "-m32 -march=pentiumpro -mstackrealign -fno-pie")
+set(CMAKE_C_FLAGS_INIT "${SPLASH_I686_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${SPLASH_I686_FLAGS}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32 -no-pie")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+
+# pkg-config and find_package look at the i386 libraries only.
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

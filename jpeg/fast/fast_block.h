@@ -1,0 +1,206 @@
+// DecodeBlock's entropy decoding on the multi-byte bit reader, inline in the
+// walk so that a block costs no call: the same symbols, the same
+// coefficients and the same bits consumed, step by step. A
+// step (one Huffman symbol and the bits received after it) runs on the fast
+// reader when it has enough bits ahead of the region's end; otherwise, and
+// for the rest of a block once endOfData is set, on the exact bit reader.
+#pragma once
+
+#include "fast_bits.h"
+
+// The exact steps (fast_block.cpp). `home` is the walk's reader in memory,
+// up to date: each step hands it back to the exact reader, runs
+// DecodeHuffman's and ReceiveExtend's equivalents there and takes it over
+// again.
+struct ExactStep {
+  uint16_t symbol;
+  int16_t value;
+};
+ExactStep ExactDcStep(FastBitReader& home, const FastHuffmanTable& table);
+ExactStep ExactAcStep(FastBitReader& home, const FastHuffmanTable& table);
+int16_t ExactReceiveExtend(FastBitReader& home, uint16_t bitCount);
+
+// The block decoder's helper lambdas are inlined before the compiler decides
+// what lives in registers: a lambda left out of line would take the address
+// of the reader's bits and count and keep them in memory.
+#define INLINE_STEP __attribute__((always_inline))
+
+// Natural index of each zig-zag position.
+inline constexpr auto ZigzagNatural = [] {
+  std::array<uint8_t, 64> natural{};
+  for (int k = 0; k < 64; ++k) natural[k] = static_cast<uint8_t>(ZigzagRow[k] * 8 + ZigzagColumn[k]);
+  return natural;
+}();
+
+// A step taken whole from a table entry takes at most HUFFMAN_LOOKUP_BITS
+// bits. It may run on the fast reader while at least this many bits are held:
+// with 9 or more, a whole byte follows the exact reader's current one, so the
+// restart look-ahead cannot fire; and at least one bit is left after the
+// step, so the exact reader would not yet have fetched the 0xFF that ends
+// the region.
+constexpr uint32_t TABLE_STEP_BITS = HUFFMAN_LOOKUP_BITS + 1;
+// Within a block the reader is topped up once fewer bits than this are held:
+// a top-up far from the region's end gives 56 or more, enough for several
+// table steps, so the top-up is off most steps' dependency chain. Every block
+// starts with a top-up whatever the reader holds: a block takes about 20 bits
+// at quality 75, so a test of the count there would come out true every
+// second or third block, in no pattern a branch predictor learns (measured:
+// 2 % of a 1920x1080 4:2:0 decode), and within the block it rarely does.
+constexpr uint32_t TOP_UP_BELOW = 16;
+
+// Decodes one block's coefficients into `coefficients` (all zero on entry)
+// and returns which AC positions were stored (bit n: natural index n; a ZRL
+// step stores a 0, which only makes the transform look at one more place).
+// `reader` is the walk's reader in memory; the block works on copies of its
+// moving fields (bits, count, next) held in registers, and brings it up to
+// date around every step that leaves the fast reader, and at the end.
+[[gnu::always_inline]] inline uint64_t DecodeBlockCoefficients(FastBitReader& reader, const FastHuffmanTable& dc,
+                                                               const FastHuffmanTable& ac, int16_t& dcPredictor,
+                                                               int16_t* coefficients) {
+  JpegDecoderState& state = DecoderState;
+  state.endOfData = 0;
+
+  uint64_t bits = reader.bits;
+  uint32_t count = reader.count;
+  uint32_t next = reader.next;
+  auto save = [&]() INLINE_STEP {
+    reader.bits = bits;
+    reader.count = count;
+    reader.next = next;
+  };
+  auto restore = [&]() INLINE_STEP {
+    bits = reader.bits;
+    count = reader.count;
+    next = reader.next;
+  };
+  // Refill's steps on the copies.
+  auto topUp = [&]() INLINE_STEP {
+    if (reader.safeEnd - next >= 8) [[likely]] {
+      bits |= LoadBigEndian64(reader.input + next) >> count;
+      next += (63 - count) >> 3;
+      count |= 56;  // count + 8 * ((63 - count) / 8)
+    } else if (count <= 48) {
+      save();
+      RefillNearMarker(reader);
+      restore();
+    }
+  };
+  auto consume = [&](uint32_t n) INLINE_STEP {
+    bits <<= n;
+    count -= n;
+  };
+  auto lookupIndex = [&]() INLINE_STEP { return static_cast<uint32_t>(bits >> (64 - HUFFMAN_LOOKUP_BITS)); };
+  // A step whose code or bits do not fit in a table entry, on the fast
+  // reader: false when it has too few bits for that.
+  auto longStep = [&](const FastHuffmanTable& table, uint32_t& symbol, int32_t& value) INLINE_STEP {
+    topUp();
+    if (count < FAST_STEP_BITS) return false;
+    FastBitReader r{bits, count, next, reader.safeEnd, reader.clearFrom, reader.input, reader.inputLength};
+    // The no-match symbol 0xFFFF receives 15 bits, as in DecodeBlock.
+    symbol = FastDecodeHuffman(r, table);
+    value = FastReceiveExtend(r, symbol & 15);
+    bits = r.bits;
+    count = r.count;
+    return true;
+  };
+
+  // One step on the exact reader: hand over, decode, take back; once
+  // endOfData is set the rest of the block stays there.
+  bool exactOnly = false;
+  auto onExactReader = [&](auto step) INLINE_STEP {
+    save();
+    const ExactStep result = step(reader);
+    restore();
+    exactOnly = state.endOfData != 0;
+    return result;
+  };
+
+  // DC: the symbol is a bit count. A count below 16 whose code and bits lie
+  // within the looked-at bits comes with its value from the table; a damaged
+  // table can give counts up to 255, which the exact reader receives. Where
+  // the reader already holds 56 bits or more, the top-up moves no byte in
+  // (next and count stay).
+  topUp();
+  uint32_t dcSymbol = 0;  // any symbol but the no-match one
+  int32_t difference = 0;
+  const uint32_t dcEntry = dc.withValue[lookupIndex()];
+  if (count >= TABLE_STEP_BITS && dcEntry != 0 && (dcEntry & STEP_RUN_MASK) == 0) [[likely]] {
+    consume(dcEntry & STEP_BITS_MASK);
+    difference = static_cast<int16_t>(dcEntry >> STEP_VALUE_SHIFT);
+  } else {
+    topUp();
+    if (count >= FAST_STEP_BITS) {
+      FastBitReader r{bits, count, next, reader.safeEnd, reader.clearFrom, reader.input, reader.inputLength};
+      dcSymbol = FastDecodeHuffman(r, dc);
+      bits = r.bits;
+      count = r.count;
+      if (dcSymbol <= 16) {
+        difference = FastReceiveExtend(r, dcSymbol);
+        bits = r.bits;
+        count = r.count;
+      } else if (dcSymbol != NO_MATCH) {
+        const auto bitCount = static_cast<uint16_t>(dcSymbol);
+        difference = onExactReader([&](FastBitReader& h) { return ExactStep{0, ExactReceiveExtend(h, bitCount)}; })
+                         .value;
+      }
+    } else {
+      const ExactStep step = onExactReader([&](FastBitReader& h) { return ExactDcStep(h, dc); });
+      dcSymbol = step.symbol;
+      difference = step.value;
+    }
+  }
+  // A DC symbol that matches no code leaves the coefficient 0 and the
+  // predictor as it was.
+  if (dcSymbol != NO_MATCH) {
+    dcPredictor = static_cast<int16_t>(dcPredictor + difference);
+    coefficients[0] = dcPredictor;
+  }
+
+  uint64_t stored = 0;
+  int k = 1;
+  // Stores `value` `run` positions on; false when that runs past the block
+  // (the value's bits are consumed, the value dropped).
+  auto place = [&](int run, int32_t value) INLINE_STEP {
+    k += run;
+    if (k >= 64) return false;
+    const uint32_t natural = ZigzagNatural[k];
+    coefficients[natural] = static_cast<int16_t>(value);
+    stored |= uint64_t{1} << natural;
+    k += 1;
+    return true;
+  };
+  while (k < 64) {
+    uint32_t symbol;
+    int32_t value;
+    if (!exactOnly) [[likely]] {
+      if (count < TOP_UP_BELOW) topUp();
+      const uint32_t entry = ac.withValue[lookupIndex()];
+      if (count >= TABLE_STEP_BITS && entry != 0) [[likely]] {
+        consume(entry & STEP_BITS_MASK);
+        if ((entry & STEP_ENDS_BLOCK) != 0) break;
+        // The entry's second byte is the run alone once the block goes on.
+        if (!place(static_cast<int>((entry >> STEP_RUN_SHIFT) & 0xFF),
+                   static_cast<int16_t>(entry >> STEP_VALUE_SHIFT))) {
+          break;
+        }
+        continue;
+      }
+    }
+    if (exactOnly || !longStep(ac, symbol, value)) {
+      const ExactStep step = onExactReader([&](FastBitReader& h) { return ExactAcStep(h, ac); });
+      symbol = step.symbol;
+      value = step.value;
+    }
+    // Taken as signed: the no-match symbol 0xFFFF has size 15 and run -1.
+    const int run = static_cast<int16_t>(symbol) >> 4;
+    if ((symbol & 15) != 0) {
+      if (!place(run, value)) break;
+    } else if (run == 15) {
+      k += 16;  // ZRL
+    } else {
+      break;  // EOB
+    }
+  }
+  save();
+  return stored;
+}

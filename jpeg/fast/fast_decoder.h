@@ -1,0 +1,138 @@
+// Internal to the fast walk (fast/): Huffman lookup tables, the
+// multi-byte bit reader, the block decoder and the kernels behind it. Every
+// piece gives exactly what the reference stage it stands in for gives; where
+// it cannot be sure of that it hands the work to the exact bit reader.
+#pragma once
+
+#include <cstdint>
+
+#include "front_end.h"
+#include "mcu_shape.h"
+#include "reference_walk.h"
+
+// ---------------------------------------------------------------------------
+// Huffman lookup (fast_huffman.cpp)
+
+// Bits looked at in one step; codes up to this length decode with one lookup.
+constexpr int HUFFMAN_LOOKUP_BITS = 9;
+
+// What the linear search of DecodeHuffman finds, tabulated. The search for a
+// length L passes over entries shorter than L, stops at the first entry
+// longer than L and takes the first entry of length L with the gathered
+// code; entries past the table's own codes (stale ones) take part as well.
+// So the codes that can match at length L are the entries of length L ahead
+// of the first longer entry, the lowest entry winning for each code value.
+struct FastHuffmanTable {
+  // Indexed by the next HUFFMAN_LOOKUP_BITS bits: symbol << 8 | length of the
+  // first match within that many bits, or 0 when none (look further).
+  uint16_t lookup[1 << HUFFMAN_LOOKUP_BITS];
+  // The same index, for a symbol taken as an AC run/size: when the code and
+  // the size bits after it both lie within the looked-at bits, a step
+  // (STEP_* below); else 0. A DC symbol below 16 reads as run 0 with its
+  // size, so the same entry serves the DC table.
+  uint32_t withValue[1 << HUFFMAN_LOOKUP_BITS];
+  // The codes that match at each length, ascending, with their symbols:
+  // those of length L are at [firstOfLength[L], firstOfLength[L + 1]).
+  uint16_t firstOfLength[18];
+  uint16_t codes[256];
+  uint8_t symbols[256];
+};
+
+// A tabulated step: bits taken (code and size bits), whether the symbol ends
+// the block, its run, and the received and extended value. ZRL is a step
+// that stores the value 0 fifteen places on (then one more), which moves the
+// position exactly as sixteen zeros do; every other symbol of size 0 ends
+// the block, as EOB. The run and the ends-block bit share the second byte,
+// so that a step that does not end the block reads its run with one byte
+// move.
+constexpr uint32_t STEP_BITS_MASK = 0xFF;
+constexpr uint32_t STEP_RUN_SHIFT = 8;
+constexpr uint32_t STEP_RUN_MASK = 0x0F00;
+constexpr uint32_t STEP_ENDS_BLOCK = 0x1000;
+constexpr uint32_t STEP_VALUE_SHIFT = 16;
+static_assert(((STEP_RUN_MASK | STEP_ENDS_BLOCK) >> STEP_RUN_SHIFT) == 0x1F, "run and ends-block share one byte");
+
+void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast);
+
+// The symbol of `code` as a match at `length` (1 to 16), or -1 when the
+// linear search finds none at that length.
+int32_t MatchAtLength(const FastHuffmanTable& fast, uint32_t length, uint32_t code);
+
+// DecodeHuffman on the exact bit reader (ReadBit, the restart look-ahead,
+// endOfData), with the tabulated search in place of the linear one.
+uint16_t DecodeHuffmanExact(const FastHuffmanTable& fast);
+
+// ---------------------------------------------------------------------------
+// The multi-byte bit reader (fast_bits.h holds its inline steps).
+
+// Holds the bits the exact reader would deliver next: the unread bits of
+// currentByte, then the data bytes from the cursor on. It takes in bytes up
+// to the next 0xFF (safeEnd) freely; a 0xFF followed by 0x00 it takes in as
+// the exact reader does - the 0xFF as data, the 0x00 dropped - and reads on.
+// Any other 0xFF ends the region: everything the exact reader does
+// differently there (markers, EOI, the restart look-ahead, the end of the
+// input) can only happen once the fast reader has handed back to it. So a
+// whole byte it holds is 0xFF only where it stood for a stuffed pair, which
+// is how the hand-back finds the cursor.
+struct FastBitReader {
+  uint64_t bits;       // next bit at the top; below `count` only zeros or later input bytes
+  uint32_t count;      // how many of the top bits are valid
+  uint32_t next;       // index of the next input byte to take in
+  uint32_t safeEnd;    // index of the first 0xFF at or after clearFrom, or inputLength
+  uint32_t clearFrom;  // no 0xFF lies in [clearFrom, safeEnd)
+  const uint8_t* input;
+  uint32_t inputLength;
+};
+
+// Takes over from the exact reader's state (currentByte, bitMask, cursor).
+void LoadFastReader(FastBitReader& reader);
+// Hands back: the exact reader's state as if it had delivered the same bits.
+void StoreFastReader(const FastBitReader& reader);
+
+// ---------------------------------------------------------------------------
+// Blocks (fast_block.h) and kernels.
+
+// 64 samples 0..255 of one block, row-major.
+struct alignas(32) SampleBytes {
+  uint8_t v[64];
+};
+
+// Dequantisation table widened for the kernels: natural order.
+struct alignas(32) WideQuantTable {
+  int32_t v[64];
+};
+
+struct FastTables {
+  FastHuffmanTable dc[2];
+  FastHuffmanTable ac[2];
+  WideQuantTable quant[2];
+};
+
+// Builds the lookup tables from the tables the marker scan left.
+void BuildFastTables(FastTables& tables);
+
+// The block decoder's workspace (fast_block.h): all zero between blocks,
+// because the transform clears what it reads, so that no block pays for
+// clearing all 64.
+struct alignas(32) CoefficientWorkspace {
+  int16_t v[64];
+};
+
+// InverseDct's equivalent on a natural-order coefficient block
+// (fast_idct.cpp). Bit n of `acStored` is set when an AC run/size symbol
+// stored a coefficient at natural index n; every other AC coefficient is 0.
+// It clears the coefficients it has read. The first three parameters are
+// those of the AVX2 kernels, in their order, so that the common case passes
+// them on without moving a register.
+void FastInverseDct(CoefficientWorkspace& coefficients, const WideQuantTable& quant, SampleBytes& samples,
+                    uint64_t acStored, uint16_t quantSelector);
+
+// Pixel stores (fast_store.cpp): one MCU's samples to the pixel buffer, the
+// right and bottom edges clipped, with the SIMD kernels of the kernel table
+// (fast_kernels.h) where it has them.
+void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY);
+void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
+                    uint32_t mcuX, uint32_t mcuY);
+
+// The fast walk over the image (fast_walk.cpp), in place of WalkImage.
+void FastWalkImage(McuLayout layout, uint16_t restartIndicator);

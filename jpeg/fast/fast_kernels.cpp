@@ -1,0 +1,32 @@
+// Filling the kernel table (fast_kernels.h). The per-instruction-set kernels
+// exist only in x86 builds; elsewhere the table stays empty and every block
+// takes the scalar code.
+#include "fast_kernels.h"
+
+#if SPLASH_X86_KERNELS
+#include "fast_kernels_x86.h"
+#endif
+
+FastKernels ChosenKernels;
+
+namespace {
+
+bool Chosen;
+
+}  // namespace
+
+void ChooseFastKernels(KernelCap cap) {
+  ChosenKernels = FastKernels{};
+#if SPLASH_X86_KERNELS
+  FillX86Kernels(cap, ChosenKernels);
+#else
+  static_cast<void>(cap);
+#endif
+  Chosen = true;
+}
+
+bool FastKernelsChosen() { return Chosen; }
+
+void ChooseFastKernelsOnce() {
+  if (!Chosen) ChooseFastKernels(KernelCap::Best);
+}

@@ -1,0 +1,32 @@
+// The x86 kernels behind the kernel table (fast_kernels.h), each compiled for
+// its instruction set function by function and called only where the
+// processor has it.
+#pragma once
+
+#include <cstdint>
+
+#include "fast_kernels.h"
+
+// What the processor (and the system, for AVX2's registers) offers.
+bool ProcessorHasSse2();
+bool ProcessorHasAvx2();
+
+// The table's x86 entries for `cap`, from what the processor has.
+void FillX86Kernels(KernelCap cap, FastKernels& kernels);
+
+// The whole transform with AVX2, 32-bit lanes (fast_idct_avx2.cpp).
+void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
+// The same for a block whose coefficients all lie in rows 0-3 and columns 0-3.
+void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
+
+// The stores with AVX2 (fast_store_avx2.cpp).
+void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
+                            bool twoRowsPerChromaRow, uint32_t rows, uint32_t* topLeft, uint32_t stride);
+void StoreGreyBlockAvx2(const SampleBytes& block, uint32_t* topLeft, uint32_t stride);
+void StoreColourMcu1x1Avx2(const SampleBytes& luma, const SampleBytes& cb, const SampleBytes& cr,
+                           uint32_t* topLeft, uint32_t stride);
+
+// The stores with SSE2 (fast_store_sse2.cpp).
+void StoreColourMcuSse2(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
+                        uint32_t* topLeft, uint32_t stride);
+void StoreGreyBlockSse2(const SampleBytes& block, uint32_t* topLeft, uint32_t stride);
