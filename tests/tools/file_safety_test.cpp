@@ -38,7 +38,21 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-bool IsRoot() { return geteuid() == 0; }
+// Mounting a small file system and making a device node take root, and a
+// container may not allow them even to root: tried once.
+bool Privileged() {
+  static const bool privileged = [] {
+    if (geteuid() != 0) return false;
+    const std::string folder = ScratchFolder();
+    const bool mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (mounted) umount2(folder.c_str(), MNT_DETACH);
+    const std::string node = folder + "/null";
+    const bool made = mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    unlink(node.c_str());
+    return mounted && made;
+  }();
+  return privileged;
+}
 
 // A small real JPEG whose SOF0 declares another size.
 std::vector<uint8_t> JpegDeclaring(uint16_t width, uint16_t height) {
@@ -192,7 +206,7 @@ void FullFileSystem(const std::string& folder, const std::string& name, const st
 
 struct SafetyCase {
   const char* name;
-  bool needsRoot;
+  bool needsPrivilege;  // see Privileged()
   // Prepares the folder; the watched path holds "existing output" unless
   // this puts something else there.
   std::function<void(const std::string& folder)> setUp;
@@ -299,8 +313,8 @@ const std::vector<SafetyCase>& SafetyCases() {
 TEST(FileSafety, NoInputOrOutputPathLosesAByteOrGoesPastTheBounds) {
   for (const SafetyCase& c : SafetyCases()) {
     SCOPED_TRACE(c.name);
-    if (c.needsRoot && !IsRoot()) {
-      std::printf("skipped (needs root): %s\n", c.name);
+    if (c.needsPrivilege && !Privileged()) {
+      std::printf("skipped (needs root, allowed to mount and make devices): %s\n", c.name);
       continue;
     }
     const std::string folder = ScratchFolder();
@@ -322,7 +336,7 @@ TEST(FileSafety, NoInputOrOutputPathLosesAByteOrGoesPastTheBounds) {
     EXPECT_FALSE(Contains(said, "not enough memory")) << said;
     EXPECT_TRUE(StateOf(watched) == before) << watched;
     EXPECT_EQ(Listing(outputFolder), listing) << "files were left behind";
-    if (c.needsRoot) umount2((folder + "/full").c_str(), MNT_DETACH);
+    if (c.needsPrivilege) umount2((folder + "/full").c_str(), MNT_DETACH);
   }
 }
 
@@ -344,6 +358,44 @@ TEST(FileSafety, AReplacedOutputKeepsItsModeAndNothingIsLeftBeside) {
   ASSERT_EQ(RunTool({"decode", Fixture("c420-41x29.jpg"), folder + "/link.pam"}).exitCode, 0);
   EXPECT_EQ(StateOf(folder + "/link.pam").linkTarget, "out.pam");
   EXPECT_TRUE(Contains(HeadOf(out), "WIDTH 41")) << HeadOf(out);
+}
+
+// A picture within the splash's limits whose pixels this machine cannot
+// have (here: 256 MiB under a 64 MiB limit) says nothing about the splash:
+// no "too large", no verdict, but the want of memory.
+TEST(FileSafety, WantOfMemoryIsNotTakenForTheSplashsVerdict) {
+  const std::string folder = ScratchFolder();
+  WriteContents(folder + "/full-size.jpg", JpegDeclaring(8192, 8192));
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+  } cases[] = {
+      {{"decode", folder + "/full-size.jpg", folder + "/out.pam"}, 1},
+      {{"decode", "--chain", folder + "/full-size.jpg", folder + "/chain"}, 1},
+      {{"check", folder + "/full-size.jpg"}, 2},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.arguments, kLimits);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[1];
+    EXPECT_TRUE(Contains(run.err, "full-size.jpg") && Contains(run.err, "not enough memory")) << run.err;
+    EXPECT_FALSE(Contains(run.out + run.err, "too large") || Contains(run.out, "Verdict")) << run.out << run.err;
+  }
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"chain", "full-size.jpg"}));
+}
+
+// A file its owner made read-only is not replaced, though the rename could
+// (root may write anything, so there is nothing to see as root).
+TEST(FileSafety, AReadOnlyOutputIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  const std::string folder = ScratchFolder();
+  const std::string out = folder + "/out.pam";
+  WriteContents(out, kExisting);
+  ASSERT_EQ(chmod(out.c_str(), 0444), 0);
+  const ToolRun run = RunTool({"decode", Fixture("grey-13x19.jpg"), out});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "out.pam: cannot write: Permission denied")) << run.err;
+  EXPECT_EQ(FileContents(out), kExisting);
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{"out.pam"});
 }
 
 // Two inputs of one name from different folders: each output its own file.
@@ -397,6 +449,7 @@ TEST(FileSafety, StandardInputIsReadUpToTheLimit) {
     } else {
       EXPECT_EQ(file.outcome, ReadOutcome::TooLarge);
       EXPECT_TRUE(file.bytes.empty());
+      EXPECT_EQ(file.size, 0u) << "its size is not known, only that it is over the limit";
     }
   }
   dup2(saved, STDIN_FILENO);
