@@ -136,6 +136,21 @@ std::vector<uint8_t> CheckerJpeg() {
   return jpeg;
 }
 
+// A progressive JPEG with its last scan repeated `copies` times: libjpeg-turbo
+// goes over every block of the picture for each scan, however short its data
+// (20000 copies of a 33-byte scan held it for three minutes on 4096 x 4096).
+std::vector<uint8_t> ManyScans(size_t copies) {
+  const std::vector<uint8_t> picture = FileContents(Fixture("progressive.jpg"));
+  size_t last = 0;
+  for (size_t i = 0; i + 1 < picture.size(); ++i) {
+    if (picture[i] == 0xFF && picture[i + 1] == 0xDA) last = i;
+  }
+  std::vector<uint8_t> bytes(picture.begin(), picture.end() - 2);
+  for (size_t k = 0; k < copies; ++k) bytes.insert(bytes.end(), picture.begin() + last, picture.end() - 2);
+  bytes.insert(bytes.end(), {0xFF, 0xD9});
+  return bytes;
+}
+
 // A file of `size` bytes that begins like a JPEG; sparse, so it costs no disk.
 void SparseJpeg(const std::string& path, uint64_t size) {
   WriteContents(path, FileContents(Fixture("grey-13x19.jpg")));
@@ -300,6 +315,16 @@ const std::vector<SafetyCase>& SafetyCases() {
       {"fix a file past its size limit", false,
        [](const std::string& f) { SparseJpeg(f + "/long.jpg", kMaxInputFileBytes + 1); },
        {"fix", "@/long.jpg", "@/out.jpg"}, "out.jpg", "too large", "long.jpg"},
+      {"fix a progressive JPEG of 2000 scans", false,
+       [](const std::string& f) { WriteContents(f + "/scans.jpg", ManyScans(2000)); },
+       {"fix", "@/scans.jpg", "@/out.jpg"}, "out.jpg", "more scans than", "scans.jpg"},
+      {"check a progressive JPEG of 2000 scans, cut in its data", false,
+       [](const std::string& f) {
+         std::vector<uint8_t> bytes = ManyScans(2000);
+         bytes.resize(bytes.size() - 4);
+         WriteContents(f + "/scans.jpg", bytes);
+       },
+       {"check", "@/scans.jpg"}, "scans.jpg", "Verdict: will not show", "scans.jpg"},
       {"decode IN IN", false, [](const std::string& f) { WriteContents(f + "/x.pam", FileContents(Fixture("c420-41x29.jpg"))); },
        {"decode", "@/x.pam", "@/x.pam"}, "x.pam", "is the input file", "x.pam"},
       {"fix into a name for another format", false, nullptr, {"fix", Fixture("c420-41x29.jpg"), "@/out.png"},
