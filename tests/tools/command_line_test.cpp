@@ -125,7 +125,7 @@ TEST(Check, ExitCodesForGoodWrongAndUnreadableFiles) {
   const ToolRun missing = RunTool({"check", folder + "/missing.jpg"});
   EXPECT_TRUE(Contains(missing.err, "missing.jpg: cannot open")) << missing.err;
   const ToolRun directory = RunTool({"check", folder});
-  EXPECT_TRUE(Contains(directory.err, folder + ": is a directory")) << directory.err;
+  EXPECT_TRUE(Contains(directory.err, "no .jpg or .jpeg files in " + folder)) << directory.err;
   const ToolRun empty = RunTool({"check", Fixture("empty.jpg")});
   EXPECT_TRUE(Contains(empty.out, "The file is empty")) << empty.out;
 }

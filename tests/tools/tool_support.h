@@ -21,5 +21,8 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs the built splashpic with these arguments.
-ToolRun RunTool(const std::vector<std::string>& arguments);
+// Runs the built splashpic with these arguments, standard input from
+// `input` (nothing when empty) and in the folder `directory` (the test's own
+// when empty).
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
+                const std::string& directory = "");
