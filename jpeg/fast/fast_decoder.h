@@ -1,4 +1,4 @@
-// Internal to the fast walk (fast_*.cpp): Huffman lookup tables, the
+// Internal to the fast walk (fast/): Huffman lookup tables, the
 // multi-byte bit reader, the block decoder and the kernels behind it. Every
 // piece gives exactly what the reference stage it stands in for gives; where
 // it cannot be sure of that it hands the work to the exact bit reader.

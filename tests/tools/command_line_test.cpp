@@ -203,7 +203,7 @@ TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
       {{"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"}, "", 1, false, "leave out --keep-size"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunTool(c.arguments, c.input, folder);
+    const ToolRun run = RunTool(c.arguments, {}, c.input, folder);
     const std::string label = c.arguments.front() + " " + c.arguments.back();
     EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.out << run.err;
     const std::string& stream = c.onStdout ? run.out : run.err;

@@ -1,6 +1,7 @@
 #include "tool_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,18 @@ void WriteContents(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -44,7 +57,8 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input, const std::string& directory) {
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits, const std::string& input,
+                const std::string& directory) {
   ToolRun run;
   const std::string folder = ScratchFolder();
   const std::string outPath = folder + "/stdout", errPath = folder + "/stderr";
@@ -57,6 +71,18 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& in
     dup2(out, 1);
     dup2(err, 2);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (limits.memory != 0 && kAddressSanitizer) {
+      const std::string megabytes = std::to_string(limits.memory >> 20);
+      const char* given = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string(given != nullptr ? given : "") +
+                                  ":allocator_may_return_null=1:max_allocation_size_mb=" + megabytes +
+                                  ":hard_rss_limit_mb=" + megabytes;
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    } else if (limits.memory != 0) {
+      const rlimit space{limits.memory, limits.memory};
+      setrlimit(RLIMIT_AS, &space);
+    }
+    if (limits.seconds != 0) alarm(limits.seconds);
     std::vector<char*> argv;
     std::string program = SPLASHPIC_BINARY;
     argv.push_back(program.data());

@@ -16,13 +16,23 @@ std::vector<uint8_t> FileContents(const std::string& path);
 void WriteContents(const std::string& path, const std::vector<uint8_t>& bytes);
 
 struct ToolRun {
-  int exitCode = -1;
+  int exitCode = -1;   // 128 + the signal when it was killed
   std::string out;
   std::string err;
 };
 
+// Limits for one run, which the processes it starts inherit: the memory it
+// may take (0: no limit) and the seconds after which it is killed. The
+// memory limit is the address space (RLIMIT_AS); an AddressSanitizer build
+// reserves terabytes of that, so there it is the largest single allocation
+// and the resident size instead, and an allocation past it returns null.
+struct RunLimits {
+  uint64_t memory = 0;
+  unsigned seconds = 0;
+};
+
 // Runs the built splashpic with these arguments, standard input from
-// `input` (nothing when empty) and in the folder `directory` (the test's own
-// when empty).
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
-                const std::string& directory = "");
+// `input` (empty when "") and in the folder `directory` (the test's own when
+// "").
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits = {},
+                const std::string& input = "", const std::string& directory = "");

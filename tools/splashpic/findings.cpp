@@ -189,7 +189,8 @@ class Finder {
         break;
       case StructureEnd::TooManySegments:
         Add("damaged",
-            "The file holds more than 65536 marker segments and tables (byte " + std::to_string(s_.endOffset) +
+            "The file holds more than " + std::to_string(kMostSegmentsAndTables) +
+                " marker segments and tables (byte " + std::to_string(s_.endOffset) +
                 " onwards is not examined); a picture has a few dozen.",
             "The splash reads them all, one by one; the picture may show wrongly or not at all.",
             std::string(kFixCommand) + " from the original picture.");

@@ -111,6 +111,11 @@ std::string WritePng(const std::string& path, int32_t width, int32_t height, con
   if (output.stream() == nullptr) return output.problem();
   std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
   std::string problem;
-  if (!WritePngRows(output.stream(), width, height, words, row, problem)) return "cannot write PNG: " + problem;
+  if (!WritePngRows(output.stream(), width, height, words, row, problem)) {
+    // libpng says only "Write Error"; the stream knows why.
+    const int writeErrno = errno;
+    if (std::ferror(output.stream())) problem += std::string(" (") + std::strerror(writeErrno) + ")";
+    return "cannot write PNG: " + problem;
+  }
   return output.Commit();
 }

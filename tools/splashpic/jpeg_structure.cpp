@@ -5,10 +5,6 @@
 
 namespace {
 
-// Real pictures have a few dozen segments and tables. A file of nothing but
-// two-byte markers would otherwise make a record of 20 times its size.
-constexpr size_t kMostRecorded = 65536;
-
 constexpr uint8_t kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kDqt = 0xDB, kDht = 0xC4, kDri = 0xDD;
 
 bool IsRestartMarker(uint8_t code) { return code >= 0xD0 && code <= 0xD7; }
@@ -33,7 +29,7 @@ class Reader {
     for (;;) {
       if (at >= bytes_.size()) return Stop(StructureEnd::InHeader, at);
       if (bytes_[at] != 0xFF) return Stop(StructureEnd::BrokenMarkers, at);
-      if (Recorded() >= kMostRecorded) return Stop(StructureEnd::TooManySegments, at);
+      if (Recorded() >= kMostSegmentsAndTables) return Stop(StructureEnd::TooManySegments, at);
       if (!ReadMarker(at, afterScanData)) return;
     }
   }

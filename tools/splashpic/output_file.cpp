@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,25 @@ std::string Folder(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary file being written, for the signal handler: an interrupted
+// run leaves nothing behind either. splashpic writes one output at a time.
+char pendingPath[PATH_MAX + 64];
+volatile sig_atomic_t pending = 0;
+
+void RemovePendingAndStop(int signal) {
+  if (pending != 0) unlink(pendingPath);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void SetPending(const std::string& path) {
+  pending = 0;
+  if (path.empty() || path.size() >= sizeof pendingPath) return;
+  std::memcpy(pendingPath, path.c_str(), path.size() + 1);
+  pending = 1;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemovePendingAndStop);
 }
 
 unsigned CurrentUmask() {
@@ -57,6 +77,11 @@ OutputFile::OutputFile(const std::string& path) : target_(path) {
       problem_ = "is not a regular file (a device, FIFO or socket): it is left alone, as only picture files are written";
       return;
     }
+    // The rename could replace a file we may not write; it stays protected.
+    if (access(target_.c_str(), W_OK) != 0) {
+      problem_ = Errno("cannot write", errno);
+      return;
+    }
     replaces_ = true;
     mode_ = info.st_mode & 07777;
     owner_ = info.st_uid;
@@ -75,6 +100,7 @@ OutputFile::OutputFile(const std::string& path) : target_(path) {
     return;
   }
   temporary_ = pattern;
+  SetPending(temporary_);
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
     problem_ = Errno("cannot write", errno);
@@ -89,6 +115,7 @@ void OutputFile::Discard() {
   if (stream_ != nullptr && stream_ != stdout) std::fclose(stream_);
   stream_ = nullptr;
   if (!temporary_.empty()) unlink(temporary_.c_str());
+  SetPending("");
   temporary_.clear();
 }
 
@@ -121,7 +148,10 @@ std::string OutputFile::Commit() {
   if (problem.empty() && rename(temporary_.c_str(), target_.c_str()) != 0) {
     problem = Errno("cannot replace the file", errno);
   }
-  if (problem.empty()) temporary_.clear();
+  if (problem.empty()) {
+    SetPending("");
+    temporary_.clear();
+  }
   Discard();
   return problem;
 }

@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
+#include "jpeg_decoder.h"
+#include "splash.h"
+
 // The splash reads no picture file larger than this and decodes no frame of
-// more pixels than this: such a picture shows no window.
-constexpr uint64_t kSplashMaxFileBytes = uint64_t{64} << 20;
-constexpr uint64_t kSplashMaxFramePixels = uint64_t{8192} * 8192;
+// more pixels than this: such a picture shows no window. The very numbers
+// the splash uses.
+constexpr uint64_t kSplashMaxFileBytes = SPLASH_MAX_FILE_BYTES;
+constexpr uint64_t kSplashMaxFramePixels = JPEG_MAX_PIXELS;
+static_assert(kSplashMaxFramePixels == 8192 * 8192, "the messages name the limit as 8192 x 8192");
 
 // `fix` takes photos and PNGs of up to this many bytes and pixels (16384 x
 // 8192, for example); beyond, the file is refused before it is read or its
