@@ -82,7 +82,7 @@ bool Decode(const std::vector<uint8_t>& bytes, ChromaUpsampling upsampling, Erro
   jpeg_read_header(&info, TRUE);
   // Checked before libjpeg allocates anything for the pixels.
   if (!PixelsWithin(info.image_width, info.image_height, kMaxInputPixels)) {
-    std::snprintf(errors.message, sizeof errors.message, "too large: %u x %u pixels, over the limit of %llu pixels",
+    std::snprintf(errors.message, sizeof errors.message, "the frame is %u x %u pixels, over splashpic's limit of %llu pixels",
                   info.image_width, info.image_height, static_cast<unsigned long long>(kMaxInputPixels));
     jpeg_destroy_decompress(&info);
     return false;
@@ -127,7 +127,7 @@ std::string ReadJpegPhoto(const std::vector<uint8_t>& bytes, ChromaUpsampling up
       return "cannot decode this JPEG: " + message + "; this libjpeg reads 8-bit samples only. Export the picture "
              "again as an ordinary 8-bit JPEG or a PNG from the program that made it";
     }
-    return message.rfind("too large", 0) == 0 ? message : "cannot decode this JPEG: " + message;
+    return message.rfind("the frame is", 0) == 0 ? message : "cannot decode this JPEG: " + message;
   }
   if (errors.damaged && errors.damageCode == JWRN_JPEG_EOF) {
     // The file ends where its end-of-image marker should be: libjpeg reads
