@@ -26,6 +26,7 @@ enum class Viewer {
   Upright,      // every orient-N.jpg shows as orient-1.jpg stores it
   Djpeg,        // what djpeg, libjpeg's own command-line decoder, makes of the input
   WithProfile,  // the pixels converted to sRGB from the embedded profile by Little CMS
+  UprightWithProfile,  // orient-1.jpg converted as if it held adobe-rgb-96x64.jpg's profile
   OverWhite,    // the PNG's pixels composed onto white by its alpha
   Red,          // a flat red picture
 };
@@ -49,9 +50,9 @@ std::vector<uint8_t> EmbeddedProfile(const std::vector<uint8_t>& bytes) {
   return {};
 }
 
-RgbImage ColourManaged(const std::string& fixture) {
+RgbImage ColourManaged(const std::string& fixture, const std::string& profileFrom) {
   RgbImage image = Decoded(fixture);
-  const std::vector<uint8_t> icc = EmbeddedProfile(FileContents(Fixture(fixture)));
+  const std::vector<uint8_t> icc = EmbeddedProfile(FileContents(Fixture(profileFrom)));
   cmsHPROFILE from = cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size()));
   cmsHPROFILE to = cmsCreate_sRGBProfile();
   EXPECT_NE(from, nullptr);
@@ -106,7 +107,9 @@ RgbImage ViewerShows(Viewer viewer, const std::string& fixture, int32_t width, i
     case Viewer::Djpeg:
       return Djpeg(fixture);
     case Viewer::WithProfile:
-      return ColourManaged(fixture);
+      return ColourManaged(fixture, fixture);
+    case Viewer::UprightWithProfile:
+      return ColourManaged("orient-1.jpg", "adobe-rgb-96x64.jpg");
     case Viewer::OverWhite:
       return OverWhite(fixture);
     case Viewer::Red:
@@ -141,6 +144,7 @@ const PhotoCase kPhotos[] = {
     {"orient-7.jpg", "orientation", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::Upright},
     {"orient-8.jpg", "orientation", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::Upright},
     {"adobe-rgb-96x64.jpg", "colour-profile", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::WithProfile},
+    {"adobe-rgb-orient-6.png", "not-jpeg", Verdict::WillNotShow, {}, 96, 64, 3, Viewer::UprightWithProfile},
     {"colour-alpha-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 3, Viewer::OverWhite},
     {"grey-alpha-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 1, Viewer::OverWhite},
     {"truncated.jpg", "truncated", Verdict::WillLookWrong, {"--force"}, 41, 29, 3, Viewer::Djpeg},

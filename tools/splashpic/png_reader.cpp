@@ -1,4 +1,5 @@
-// PNG through libpng's simplified API.
+// PNG through libpng's simplified API, and the chunks a viewer applies
+// through its full one.
 #include "png_reader.h"
 
 #include <png.h>
@@ -6,12 +7,64 @@
 #include <algorithm>
 #include <cstring>
 
+#include "orientation.h"
 #include "tool_limits.h"
 
 bool IsPng(const std::vector<uint8_t>& bytes) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
 }
+
+namespace {
+
+struct MemoryReader {
+  const std::vector<uint8_t>* bytes;
+  size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->bytes->size() - reader->at) png_error(png, "file ends early");
+  std::memcpy(data, reader->bytes->data() + reader->at, length);
+  reader->at += length;
+}
+
+void Silent(png_structp, png_const_charp) {}
+
+// The chunks before the pixels that a viewer applies: iCCP (the colour
+// profile) and eXIf (the EXIF data, whose orientation viewers follow), read
+// with libpng's full API, which the simplified one lacks. Nothing with a
+// destructor lives between setjmp and the end.
+void ReadViewerChunks(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& icc, std::vector<uint8_t>& exif) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Silent, Silent);
+  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return;
+  }
+  MemoryReader reader{&bytes, 0};
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return;
+  }
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_read_info(png, info);
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (png_get_iCCP(png, info, &name, &compression, &profile, &length) != 0) icc.assign(profile, profile + length);
+  png_bytep data = nullptr;
+  png_uint_32 count = 0;
+  if (png_get_eXIf_1(png, info, &count, &data) != 0) {
+    static const uint8_t kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+    exif.assign(kExif, kExif + 6);
+    exif.insert(exif.end(), data, data + count);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+}
+
+}  // namespace
 
 std::string ReadPngPhoto(const std::vector<uint8_t>& bytes, Rgb background, Photo& photo) {
   png_image png;
@@ -46,6 +99,9 @@ std::string ReadPngPhoto(const std::vector<uint8_t>& bytes, Rgb background, Phot
     png_image_free(&png);
     return "damaged PNG: " + message;
   }
+  std::vector<uint8_t> exif;
+  ReadViewerChunks(bytes, photo.iccProfile, exif);
+  if (!exif.empty()) photo.orientation = ExifOrientation(exif.data(), exif.size());
   RgbImage& image = photo.image;
   image.width = static_cast<int32_t>(png.width);
   image.height = static_cast<int32_t>(png.height);

@@ -9,7 +9,8 @@
 
 bool IsPng(const std::vector<uint8_t>& bytes);
 
-// Fills `photo` (image, grey, flattened); transparent parts are composed onto
+// Fills `photo` (image, grey, flattened, the iCCP profile, the eXIf
+// orientation); transparent parts are composed onto
 // `background`. Returns an empty string on success, else the problem.
 std::string ReadPngPhoto(const std::vector<uint8_t>& bytes, Rgb background, Photo& photo);
 
