@@ -35,6 +35,16 @@ ScanDataState ScanDataOf(const std::vector<uint8_t>& bytes, const JpegStructure&
   return decode.decoded && !decode.warned ? ScanDataState::Complete : ScanDataState::Incomplete;
 }
 
+// The fixes name the file itself where they say IN, quoted for the shell.
+void NameTheFile(const std::string& path, std::vector<Finding>& findings) {
+  const std::string name = ShellQuote(path);
+  for (Finding& finding : findings) {
+    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + name.size())) {
+      finding.fix.replace(at + 1, 2, name);
+    }
+  }
+}
+
 // What a colour-managed, orientation-aware viewer shows, with each chroma
 // sample covering its pixels as the splash's decoder does, so that the
 // figure measures what the splash gets wrong and not the upsampling.
@@ -75,6 +85,12 @@ std::string OnScreen(const Finding& finding) {
 
 void Judge(const std::vector<uint8_t>& bytes, const ViewerPicture& viewer, FileReport& report) {
   const SplashPicture splash = DecodeInFreshProcess(bytes);
+  if (splash.outOfMemory) {
+    // Says nothing about the splash: the file cannot be checked here.
+    report.verdict = Verdict::Unreadable;
+    report.reason = "cannot be checked: " + splash.failure;
+    return;
+  }
   if (splash.outcome == SplashOutcome::Failed) {
     report.verdict = Verdict::WillNotShow;
     report.reason = "The splash decoder failed on this file: " + splash.failure + ".";
@@ -161,13 +177,7 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
   context.scanData = ScanDataOf(bytes, structure);
   context.viewer = viewer.facts;
   report.findings = FindProblems(bytes, structure, reading, context);
-  // The fixes name the file itself where they say IN, quoted for the shell.
-  const std::string name = ShellQuote(path);
-  for (Finding& finding : report.findings) {
-    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + name.size())) {
-      finding.fix.replace(at + 1, 2, name);
-    }
-  }
+  NameTheFile(path, report.findings);
   if (!jpeg) {
     report.description = bytes.empty() ? "empty file" : "not a JPEG";
     report.verdict = Verdict::WillNotShow;
@@ -187,8 +197,9 @@ FileReport CheckFile(const std::string& path, const CheckOptions& options) {
     if (file.outcome == ReadOutcome::TooLarge) {
       // Not read, as the splash would not read it either.
       report.fileSize = file.size;
-      report.description = file.size > 0 ? ByteCount(file.size) : "more than " + ByteCount(kSplashMaxFileBytes);
+      report.description = "not read, too large for the splash";
       report.findings.push_back(FileTooLargeFinding(file.size));
+      NameTheFile(path, report.findings);
       report.verdict = Verdict::WillNotShow;
       report.reason = "No splash window appears.";
       return report;
