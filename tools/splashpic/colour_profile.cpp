@@ -3,30 +3,18 @@
 #include <lcms2.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// Owns one Little CMS profile or transform.
-struct Profile {
-  cmsHPROFILE handle;
-  explicit Profile(cmsHPROFILE h) : handle(h) {}
-  ~Profile() {
-    if (handle != nullptr) cmsCloseProfile(handle);
-  }
-  Profile(const Profile&) = delete;
-  Profile& operator=(const Profile&) = delete;
-};
+// Little CMS profiles and transforms, closed when they go.
+using Profile = std::unique_ptr<void, decltype(&cmsCloseProfile)>;
+using Transform = std::unique_ptr<void, decltype(&cmsDeleteTransform)>;
 
-struct Transform {
-  cmsHTRANSFORM handle;
-  explicit Transform(cmsHTRANSFORM h) : handle(h) {}
-  ~Transform() {
-    if (handle != nullptr) cmsDeleteTransform(handle);
-  }
-  Transform(const Transform&) = delete;
-  Transform& operator=(const Transform&) = delete;
-};
+Profile OpenProfile(const std::vector<uint8_t>& icc) {
+  return Profile(cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size())), cmsCloseProfile);
+}
 
 // The pixel layout the profile's colour space takes from this photo, or 0
 // when the profile does not fit the picture (a viewer then ignores it).
@@ -39,10 +27,10 @@ cmsUInt32Number InputFormat(cmsHPROFILE profile, const Photo& photo) {
 }
 
 cmsHTRANSFORM ToSrgb(cmsHPROFILE profile, cmsUInt32Number format) {
-  Profile srgb(cmsCreate_sRGBProfile());
+  const Profile srgb(cmsCreate_sRGBProfile(), cmsCloseProfile);
   // Viewers show a picture with its profile's default intent; for the matrix
   // profiles of cameras and editors every intent is the same.
-  return cmsCreateTransform(profile, format, srgb.handle, TYPE_RGB_8, cmsGetHeaderRenderingIntent(profile), 0);
+  return cmsCreateTransform(profile, format, srgb.get(), TYPE_RGB_8, cmsGetHeaderRenderingIntent(profile), 0);
 }
 
 // Same colours as sRGB: every value of a 6-level grid (every 6th grey level)
@@ -77,21 +65,21 @@ ProfileInfo ClassifyProfile(const Photo& photo) {
   ProfileInfo info;
   if (photo.iccProfile.empty()) return info;
   cmsSetLogErrorHandler(Quiet);
-  Profile profile(cmsOpenProfileFromMem(photo.iccProfile.data(), static_cast<cmsUInt32Number>(photo.iccProfile.size())));
-  if (profile.handle == nullptr) {
+  const Profile profile = OpenProfile(photo.iccProfile);
+  if (profile == nullptr) {
     info.kind = ProfileKind::Unreadable;
     return info;
   }
   char name[256] = "";
-  cmsGetProfileInfoASCII(profile.handle, cmsInfoDescription, "en", "US", name, sizeof name);
+  cmsGetProfileInfoASCII(profile.get(), cmsInfoDescription, "en", "US", name, sizeof name);
   info.name = name;
-  const cmsUInt32Number format = InputFormat(profile.handle, photo);
+  const cmsUInt32Number format = InputFormat(profile.get(), photo);
   if (format == 0) return info;
-  Transform transform(ToSrgb(profile.handle, format));
-  if (transform.handle == nullptr) {
+  const Transform transform(ToSrgb(profile.get(), format), cmsDeleteTransform);
+  if (transform.get() == nullptr) {
     info.kind = ProfileKind::Unreadable;
   } else {
-    info.kind = format != TYPE_CMYK_8_REV && GivesSrgbColours(transform.handle, format) ? ProfileKind::SrgbLike
+    info.kind = format != TYPE_CMYK_8_REV && GivesSrgbColours(transform.get(), format) ? ProfileKind::SrgbLike
                                                                                         : ProfileKind::Other;
   }
   return info;
@@ -99,10 +87,10 @@ ProfileInfo ClassifyProfile(const Photo& photo) {
 
 std::string ConvertToSrgb(Photo& photo) {
   if (ClassifyProfile(photo).kind != ProfileKind::Other) return "";
-  Profile profile(cmsOpenProfileFromMem(photo.iccProfile.data(), static_cast<cmsUInt32Number>(photo.iccProfile.size())));
-  const cmsUInt32Number format = InputFormat(profile.handle, photo);
-  Transform transform(ToSrgb(profile.handle, format));
-  if (transform.handle == nullptr) return "Little CMS cannot convert from this colour profile";
+  const Profile profile = OpenProfile(photo.iccProfile);
+  const cmsUInt32Number format = InputFormat(profile.get(), photo);
+  const Transform transform(ToSrgb(profile.get(), format), cmsDeleteTransform);
+  if (transform.get() == nullptr) return "Little CMS cannot convert from this colour profile";
   RgbImage& image = photo.image;
   const size_t count = static_cast<size_t>(image.width) * image.height;
   std::vector<uint8_t> in;
@@ -117,7 +105,7 @@ std::string ConvertToSrgb(Photo& photo) {
   // Row by row: Little CMS counts pixels in 32 bits.
   const size_t inRow = in.size() / static_cast<size_t>(image.height), outRow = static_cast<size_t>(image.width) * 3;
   for (int32_t y = 0; y < image.height; ++y) {
-    cmsDoTransform(transform.handle, in.data() + y * inRow, image.rgb.data() + y * outRow,
+    cmsDoTransform(transform.get(), in.data() + y * inRow, image.rgb.data() + y * outRow,
                    static_cast<cmsUInt32Number>(image.width));
   }
   return "";
