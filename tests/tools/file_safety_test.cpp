@@ -360,6 +360,29 @@ TEST(FileSafety, AReplacedOutputKeepsItsModeAndNothingIsLeftBeside) {
   EXPECT_TRUE(Contains(HeadOf(out), "WIDTH 41")) << HeadOf(out);
 }
 
+// A picture within the splash's limits whose pixels this machine cannot
+// have (here: 256 MiB under a 64 MiB limit) says nothing about the splash:
+// no "too large", no verdict, but the want of memory.
+TEST(FileSafety, WantOfMemoryIsNotTakenForTheSplashsVerdict) {
+  const std::string folder = ScratchFolder();
+  WriteContents(folder + "/full-size.jpg", JpegDeclaring(8192, 8192));
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+  } cases[] = {
+      {{"decode", folder + "/full-size.jpg", folder + "/out.pam"}, 1},
+      {{"decode", "--chain", folder + "/full-size.jpg", folder + "/chain"}, 1},
+      {{"check", folder + "/full-size.jpg"}, 2},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.arguments, kLimits);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[1];
+    EXPECT_TRUE(Contains(run.err, "full-size.jpg") && Contains(run.err, "not enough memory")) << run.err;
+    EXPECT_FALSE(Contains(run.out + run.err, "too large") || Contains(run.out, "Verdict")) << run.out << run.err;
+  }
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"chain", "full-size.jpg"}));
+}
+
 // A file its owner made read-only is not replaced, though the rename could
 // (root may write anything, so there is nothing to see as root).
 TEST(FileSafety, AReadOnlyOutputIsNotReplaced) {
@@ -426,6 +449,7 @@ TEST(FileSafety, StandardInputIsReadUpToTheLimit) {
     } else {
       EXPECT_EQ(file.outcome, ReadOutcome::TooLarge);
       EXPECT_TRUE(file.bytes.empty());
+      EXPECT_EQ(file.size, 0u) << "its size is not known, only that it is over the limit";
     }
   }
   dup2(saved, STDIN_FILENO);

@@ -31,8 +31,23 @@ ScanDataState ScanDataOf(const std::vector<uint8_t>& bytes, const JpegStructure&
   return decode.decoded && !decode.warned ? ScanDataState::Complete : ScanDataState::Incomplete;
 }
 
+// The fixes name the file itself where they say IN.
+void NameTheFile(const std::string& path, std::vector<Finding>& findings) {
+  for (Finding& finding : findings) {
+    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + path.size())) {
+      finding.fix.replace(at + 1, 2, path);
+    }
+  }
+}
+
 void Judge(const std::vector<uint8_t>& bytes, FileReport& report) {
   const SplashPicture splash = DecodeInFreshProcess(bytes);
+  if (splash.outOfMemory) {
+    // Says nothing about the splash: the file cannot be checked here.
+    report.verdict = Verdict::Unreadable;
+    report.reason = "cannot be checked: " + splash.failure;
+    return;
+  }
   if (splash.outcome == SplashOutcome::Failed) {
     report.verdict = Verdict::WillNotShow;
     report.reason = "The splash decoder failed on this file: " + splash.failure + ".";
@@ -107,12 +122,7 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
   context.screenHeight = options.screenHeight;
   context.scanData = ScanDataOf(bytes, structure);
   report.findings = FindProblems(bytes, structure, reading, context);
-  // The fixes name the file itself where they say IN.
-  for (Finding& finding : report.findings) {
-    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + path.size())) {
-      finding.fix.replace(at + 1, 2, path);
-    }
-  }
+  NameTheFile(path, report.findings);
   if (bytes.empty() || !structure.startsWithSoi) {
     report.description = bytes.empty() ? "empty file" : "not a JPEG";
     report.verdict = Verdict::WillNotShow;
@@ -132,8 +142,9 @@ FileReport CheckFile(const std::string& path, const CheckOptions& options) {
     if (file.outcome == ReadOutcome::TooLarge) {
       // Not read, as the splash would not read it either.
       report.fileSize = file.size;
-      report.description = file.size > 0 ? ByteCount(file.size) : "more than " + ByteCount(kSplashMaxFileBytes);
+      report.description = "not read, too large for the splash";
       report.findings.push_back(FileTooLargeFinding(file.size));
+      NameTheFile(path, report.findings);
       report.verdict = Verdict::WillNotShow;
       report.reason = "No splash window appears.";
       return report;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <new>
 #include <set>
 
 #include "as_shown.h"
@@ -147,9 +148,15 @@ int DecodeChain(const std::vector<std::string>& inputs, const std::string& direc
       exitCode = kExitFailed;
       continue;
     }
-    const SplashPicture picture = DecodeInThisProcess(file.bytes);
+    SplashPicture picture;
+    try {
+      picture = DecodeInThisProcess(file.bytes);
+    } catch (const std::bad_alloc&) {
+      picture.outOfMemory = true;
+      picture.failure = "not enough memory for its pixels";
+    }
     if (picture.outcome != SplashOutcome::Picture) {
-      ReportProblem(in, NoPictureProblem(file.bytes));
+      ReportProblem(in, picture.outOfMemory ? picture.failure : NoPictureProblem(file.bytes));
       exitCode = kExitFailed;
       continue;
     }
@@ -202,5 +209,10 @@ int RunDecode(const std::vector<std::string>& arguments) {
     ReportProblem(files[1], "is the input file: splashpic never writes over its input; give another output name");
     return kExitFailed;
   }
-  return DecodeOne(files[0], files[1], asShown, border, screenWidth, screenHeight);
+  try {
+    return DecodeOne(files[0], files[1], asShown, border, screenWidth, screenHeight);
+  } catch (const std::bad_alloc&) {
+    ReportProblem(files[0], "not enough memory to decode it; nothing was written");
+    return kExitFailed;
+  }
 }

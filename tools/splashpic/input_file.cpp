@@ -50,7 +50,6 @@ void ReadAll(int fd, uint64_t expected, uint64_t maxBytes, FileBytes& result) tr
     if (got == 0) break;
     filled += static_cast<size_t>(got);
   }
-  result.size = filled;
   if (filled > maxBytes) {
     result.outcome = ReadOutcome::TooLarge;
     result.problem = TooLarge(0, maxBytes, false);
@@ -59,6 +58,7 @@ void ReadAll(int fd, uint64_t expected, uint64_t maxBytes, FileBytes& result) tr
   }
   bytes.resize(filled);
   bytes.shrink_to_fit();
+  result.size = filled;
   result.outcome = ReadOutcome::Read;
 } catch (const std::bad_alloc&) {
   result.bytes = {};

@@ -11,7 +11,7 @@ enum class ReadOutcome { Read, CannotOpen, NotAFile, TooLarge, ReadFailed, OutOf
 struct FileBytes {
   ReadOutcome outcome = ReadOutcome::ReadFailed;
   std::vector<uint8_t> bytes;
-  uint64_t size = 0;    // the bytes read, or the file's size when it is too large
+  uint64_t size = 0;    // the bytes read, or a too large file's size (0 when not known)
   std::string problem;  // plain words, without the file name; empty when read
 };
 

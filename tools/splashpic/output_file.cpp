@@ -92,8 +92,9 @@ OutputFile::OutputFile(const std::string& path) : target_(path) {
   } else {
     mode_ = 0666 & ~CurrentUmask();
   }
-  // A dot name beside the output, so that the rename stays in one file system.
-  std::string pattern = Folder(target_) + "/." + NameOf(target_) + ".splashpic-XXXXXX";
+  // A dot name beside the output, so that the rename stays in one file
+  // system; the output's name is shortened so that it fits a name's 255 bytes.
+  std::string pattern = Folder(target_) + "/." + NameOf(target_).substr(0, 200) + ".splashpic-XXXXXX";
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     problem_ = Errno(("cannot create a file in " + Folder(target_)).c_str(), errno);

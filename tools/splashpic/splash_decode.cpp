@@ -16,6 +16,7 @@ namespace {
 
 // What the child sends back ahead of the pixel words.
 struct ResultHeader {
+  int32_t outOfMemory;
   int32_t result;
   int32_t width;
   int32_t height;
@@ -50,6 +51,7 @@ bool ReadAll(int fd, void* data, size_t size) {
 // One DecodeJpeg call under the splash's heap ceiling; the caller frees the
 // pixel block.
 struct DecoderRun {
+  bool outOfMemory = false;  // no picture, because an allocation found no memory
   int32_t result = 0;
   uint32_t* pixels = nullptr;
   int32_t width = 0, height = 0, bitsPerPixel = 0;
@@ -61,11 +63,18 @@ DecoderRun RunDecoder(const std::vector<uint8_t>& bytes) {
   static const uint8_t kNoBytes[1] = {0};
   const uint8_t* input = bytes.empty() ? kNoBytes : bytes.data();
   DecoderRun run;
+  const std::size_t exhaustedBefore = ExhaustedLocalAllocations();
   run.result = DecodeJpeg(input, static_cast<uint32_t>(bytes.size()), &run.pixels, &run.width, &run.height,
                           &run.bitsPerPixel);
   if (run.result != 1) run.pixels = nullptr;
+  // The splash itself refuses only frames past its pixel limit, before
+  // allocating; a buffer within it that this process cannot have says
+  // nothing about the splash.
+  run.outOfMemory = run.result != 1 && ExhaustedLocalAllocations() != exhaustedBefore;
   return run;
 }
+
+constexpr char kOutOfMemory[] = "not enough memory here for the pixels the splash would decode";
 
 // The exit code of a decoding process that could not send its result.
 constexpr int kChildCannotSend = 3;
@@ -75,6 +84,11 @@ constexpr int kChildCannotSend = 3;
 SplashPicture DecodeInThisProcess(const std::vector<uint8_t>& bytes) {
   const DecoderRun run = RunDecoder(bytes);
   SplashPicture picture;
+  if (run.outOfMemory) {
+    picture.outOfMemory = true;
+    picture.failure = kOutOfMemory;
+    return picture;
+  }
   if (run.result != 1) {
     picture.outcome = SplashOutcome::NoPicture;
     return picture;
@@ -114,9 +128,14 @@ SplashPicture DecodeInFreshProcess(const std::vector<uint8_t>& bytes) {
     close(channel[0]);
     // The words go straight from the decoder's block: the child allocates
     // nothing else, so its peak is the splash's own.
-    const DecoderRun run = RunDecoder(bytes);
-    const ResultHeader header{run.result == 1 ? 1 : 0, run.width, run.height, run.bitsPerPixel,
-                              run.pixels != nullptr ? 1 : 0};
+    DecoderRun run;
+    try {
+      run = RunDecoder(bytes);
+    } catch (const std::bad_alloc&) {
+      run.outOfMemory = true;
+    }
+    const ResultHeader header{run.outOfMemory ? 1 : 0, run.result == 1 ? 1 : 0, run.width, run.height,
+                              run.bitsPerPixel, run.pixels != nullptr ? 1 : 0};
     bool sent = WriteAll(channel[1], &header, sizeof header);
     if (sent && run.pixels != nullptr) sent = WriteAll(channel[1], run.pixels, run.Words() * 4);
     close(channel[1]);
@@ -140,12 +159,16 @@ SplashPicture DecodeInFreshProcess(const std::vector<uint8_t>& bytes) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  // A process killed outright was most likely ended by the kernel for want
+  // of memory; the splash's decoder itself never ends the process.
+  if (received && header.outOfMemory != 0) outOfMemory = true;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) outOfMemory = true;
+  if (outOfMemory || !received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     picture.words = {};
     picture.outcome = SplashOutcome::Failed;
+    picture.outOfMemory = outOfMemory;
     if (outOfMemory) {
-      picture.failure = "not enough memory for the decoded picture (" + std::to_string(header.width) + " x " +
-                        std::to_string(header.height) + ")";
+      picture.failure = kOutOfMemory;
     } else if (WIFSIGNALED(status)) {
       picture.failure = std::string("the decoder died with signal ") + strsignal(WTERMSIG(status));
     } else {

@@ -28,6 +28,7 @@ struct SplashPicture {
   bool hasBuffer = false;       // false for an empty picture (width or height 0)
   std::vector<uint32_t> words;  // width x height words when hasBuffer
   std::string failure;          // what went wrong when outcome is Failed
+  bool outOfMemory = false;     // Failed because this machine had not the memory the splash would use
 };
 
 // The decoder's heap here holds at most the largest pixel buffer the splash
