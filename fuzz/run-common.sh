@@ -27,7 +27,7 @@ fuzz_build() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSPLASH_SANITIZE=ON \
     -DSPLASH_BUILD_FUZZ=ON -DSPLASH_BUILD_TESTS=OFF -DSPLASH_BUILD_TOOLS=OFF >/dev/null
   # shellcheck disable=SC2046
-  cmake --build "$FUZZ_BUILD" --target $(fuzz_targets)
+  cmake --build "$FUZZ_BUILD" --parallel 8 --target $(fuzz_targets)
 }
 
 # Options every run uses. The common targets set a 1 MiB heap ceiling and
