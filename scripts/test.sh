@@ -21,7 +21,7 @@ cmake --build --preset windows -j "$jobs"
 
 # Every stage must be there: a missing one fails the run rather than
 # leaving a part untested.
-stages=(scripts/test-wine.sh scripts/test-wine-hostile.sh scripts/fuzz-short.sh)
+stages=(scripts/test-wine.sh scripts/test-wine-process.sh scripts/test-wine-hostile.sh scripts/fuzz-short.sh)
 for stage in "${stages[@]}"; do
   if [ ! -x "$stage" ]; then
     echo "test.sh: stage $stage is missing or not executable" >&2

@@ -1,7 +1,11 @@
 // Internal to the decoder: the reference walk over the image, stage by stage
 // as the decoder's definition reads (one bit at a time, the linear Huffman
 // search, the stages as separate calls). The fast walk hands over to its
-// bit reader where it cannot be sure of giving the same bits itself.
+// bit reader where it cannot be sure of giving the same bits itself, and
+// calls its rules that both walks follow (the restart look-ahead and
+// resynchronisation, NO_MATCH). Where the fast walk has a faster form of a
+// stage (DecodeHuffmanExact, FastInverseDct, the stores), this walk keeps the
+// literal one on purpose: it is what the fast forms are tested against.
 #pragma once
 
 #include <cstdint>
