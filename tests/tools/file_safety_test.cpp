@@ -389,6 +389,9 @@ TEST(FileSafety, AReplacedOutputKeepsItsModeAndNothingIsLeftBeside) {
 // have (here: 256 MiB under a 64 MiB limit) says nothing about the splash:
 // no "too large", no verdict, but the want of memory.
 TEST(FileSafety, WantOfMemoryIsNotTakenForTheSplashsVerdict) {
+  if (UnderAddressSanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer ends the program when operator new finds no memory instead of throwing";
+  }
   const std::string folder = ScratchFolder();
   WriteContents(folder + "/full-size.jpg", JpegDeclaring(8192, 8192));
   const struct {

@@ -14,6 +14,7 @@
 
 #include "orientation.h"
 #include "photo.h"
+#include "reference_decoder.h"
 #include "tool_limits.h"
 
 namespace {
@@ -119,6 +120,8 @@ bool Decode(const std::vector<uint8_t>& bytes, ChromaUpsampling upsampling, Erro
 }  // namespace
 
 std::string ReadJpegPhoto(const std::vector<uint8_t>& bytes, ChromaUpsampling upsampling, Photo& photo) {
+  const std::string tooCostly = TooCostlyForLibjpeg(bytes);
+  if (!tooCostly.empty()) return "cannot decode this JPEG: " + tooCostly;
   ErrorManager errors{};
   Decoded decoded;
   if (!Decode(bytes, upsampling, errors, decoded)) {
