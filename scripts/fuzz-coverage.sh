@@ -27,8 +27,8 @@ cmake --build "$build" --parallel 8 --target "${targets[@]}"
 rm -rf "$report"
 mkdir -p "$report/profiles"
 corpus=()
-for target in "${targets[@]}"; do
-  [ -d "fuzz/corpus/$target" ] && corpus+=("fuzz/corpus/$target")
+for folder in fuzz/corpus/*/; do
+  [ -d "$folder" ] && corpus+=("$folder")
 done
 # shellcheck disable=SC2206
 [ -n "${FUZZ_COVERAGE_CORPUS:-}" ] && corpus=($FUZZ_COVERAGE_CORPUS)
