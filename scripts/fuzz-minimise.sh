@@ -24,12 +24,12 @@ echo "$(find "$work/all" -type f | wc -l) inputs to minimise"
 minimise() {
   local target=$1 kept=$2
   mkdir -p "$work/$kept"
-  "$FUZZ_BUILD/fuzz/$target" -merge=1 -max_len=4096 -timeout=30 -rss_limit_mb=4096 \
+  "$FUZZ_BUILD/fuzz/$target" -merge=1 -use_counters=0 -max_len=4096 -timeout=30 -rss_limit_mb=4096 \
     -merge_control_file="$work/$kept.control" "$work/$kept" "$work/all" >"$work/$kept.log" 2>&1
   rm -rf "fuzz/corpus/$kept"
   mkdir -p "fuzz/corpus/$kept"
   cp "$work/$kept"/* "fuzz/corpus/$kept/"
-  echo "fuzz/corpus/$kept: $(find "fuzz/corpus/$kept" -type f | wc -l) inputs, $(du -sk "fuzz/corpus/$kept" | cut -f1) KiB"
+  echo "fuzz/corpus/$kept: $(find "fuzz/corpus/$kept" -type f | wc -l) inputs, $(cat "fuzz/corpus/$kept"/* | wc -c) bytes"
 }
 minimise fuzz_differential decode
 minimise fuzz_structure structure
