@@ -39,7 +39,7 @@ ensure_packages() {
 
 # What the native build, its tests and the tools need.
 NATIVE_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-  libpng-dev libturbojpeg0-dev libjpeg-turbo-progs libstb-dev python3)
+  libpng-dev libturbojpeg0-dev libjpeg62-turbo-dev liblcms2-dev libjpeg-turbo-progs libstb-dev python3)
 
 # What the Windows build and its tests under Wine need.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth xdotool

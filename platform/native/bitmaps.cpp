@@ -1,7 +1,9 @@
 // Stand-in for GDI's device-compatible bitmaps: each is a surface in the
-// screen's 32-bit format, filled from a device-independent bitmap by
-// SetDIBits exactly as the platform converts it, so a test can read back what
-// the library put into it.
+// format of the device context it was made for, filled from a
+// device-independent bitmap by SetDIBits as the platform converts it, so a
+// test can read back what the library put into it. A bitmap made for the
+// screen is in its 32-bit format; one made for a new memory device context is
+// monochrome, as on the platform, and keeps only black and white.
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -18,10 +20,21 @@ std::unordered_map<uintptr_t, Surface> bitmaps;
 // A new memory device context holds this 1x1 bitmap until another is
 // selected; like the platform's stock objects it is never deleted.
 constexpr uintptr_t STOCK_BITMAP = 0x10;
-Surface stockSurface{1, 1, {0}};
+Surface stockSurface{1, 1, {0}, 1};
 
 // Bitmaps above this size are beyond what the platform's GDI makes.
 constexpr int64_t LARGEST_BITMAP_BYTES = int64_t{1} << 30;
+
+constexpr uint32_t BLACK = 0x000000u;
+constexpr uint32_t WHITE = 0xFFFFFFu;
+
+// A monochrome bitmap takes the nearer of black and white.
+uint32_t NearerOfBlackAndWhite(uint32_t pixel) {
+  const int64_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+  const int64_t toBlack = r * r + g * g + b * b;
+  const int64_t toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+  return toWhite < toBlack ? WHITE : BLACK;
+}
 
 bool IsBitmap(uintptr_t value) { return value == STOCK_BITMAP || standin::internal::IsLive(value, HandleKind::Bitmap); }
 
@@ -46,13 +59,16 @@ void ResizeSurface(Surface& surface, int32_t width, int32_t height, uint32_t fil
 }  // namespace standin::internal
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
-  if (!standin::internal::IsLive(standin::internal::HandleValue(dc), HandleKind::DeviceContext)) return nullptr;
+  const uint16_t bitsPerPixel = standin::internal::CompatibleBitsPerPixel(standin::internal::HandleValue(dc));
+  if (bitsPerPixel == 0) return nullptr;
   if (standin::internal::TakeFault(standin::Fault::BitmapCreation)) return nullptr;
   if (width < 0 || height < 0 || int64_t{width} * height * 4 > LARGEST_BITMAP_BYTES) return nullptr;
   // For an empty size the platform makes a 1x1 bitmap rather than none.
   if (width == 0 || height == 0) width = height = 1;
   uintptr_t handle = standin::internal::OpenHandle(HandleKind::Bitmap);
-  standin::internal::ResizeSurface(bitmaps[handle], width, height, 0);
+  Surface& surface = bitmaps[handle];
+  standin::internal::ResizeSurface(surface, width, height, BLACK);
+  surface.bitsPerPixel = bitsPerPixel;
   return standin::internal::AsHandle<HBITMAP>(handle);
 }
 
@@ -84,7 +100,9 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* b
       const uint32_t* row = source + line * dibWidth;
       for (int64_t x = 0; x < dibWidth && x < surface->width; ++x) {
         // The platform ignores the top byte of a 32-bit BI_RGB pixel.
-        surface->pixels[static_cast<std::size_t>(y * surface->width + x)] = row[x] & 0x00FFFFFFu;
+        const uint32_t colour = row[x] & 0x00FFFFFFu;
+        surface->pixels[static_cast<std::size_t>(y * surface->width + x)] =
+            surface->bitsPerPixel == 1 ? NearerOfBlackAndWhite(colour) : colour;
       }
     }
     ++copied;
@@ -100,9 +118,10 @@ int GetObjectA(HANDLE object, int size, LPVOID buffer) {
   BITMAP description{};
   description.bmWidth = surface->width;
   description.bmHeight = surface->height;
-  description.bmWidthBytes = surface->width * 4;
+  // Rows of a device-dependent bitmap are padded to 16 bits.
+  description.bmWidthBytes = (surface->width * surface->bitsPerPixel + 15) / 16 * 2;
   description.bmPlanes = 1;
-  description.bmBitsPixel = 32;
+  description.bmBitsPixel = surface->bitsPerPixel;
   std::memcpy(buffer, &description, sizeof(description));
   return sizeof(BITMAP);
 }

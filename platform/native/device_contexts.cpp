@@ -68,6 +68,14 @@ void ResetScreen() {
   screenHeight = DEFAULT_SCREEN_HEIGHT;
 }
 
+uint16_t CompatibleBitsPerPixel(uintptr_t dc) {
+  auto found = contexts.find(dc);
+  if (found == contexts.end()) return 0;
+  if (found->second.kind != ContextKind::Memory) return 32;
+  Surface* selected = BitmapSurface(found->second.selectedBitmap);
+  return selected == nullptr ? 0 : selected->bitsPerPixel;
+}
+
 bool BitmapIsSelected(uintptr_t bitmap) {
   for (const auto& [handle, context] : contexts) {
     if (context.kind == ContextKind::Memory && context.selectedBitmap == bitmap) return true;

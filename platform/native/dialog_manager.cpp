@@ -1,5 +1,6 @@
-// Stand-in for the modal dialog manager. DialogBoxParamA makes the (hidden)
-// window, sends WM_INITDIALOG with the initialisation parameter, sends the
+// Stand-in for the modal dialog manager. DialogBoxParamA finds the template
+// in the module's resources, makes the window (hidden unless the template's
+// style has WS_VISIBLE), sends WM_INITDIALOG with the initialisation parameter, sends the
 // first WM_ERASEBKGND once the procedure has shown the window, then plays the
 // test's script: messages, and waits during which the window's timers post
 // WM_TIMER. It returns what EndDialog was given and keeps a record of the
@@ -15,8 +16,8 @@ using standin::DialogRecord;
 using standin::ScriptStep;
 using standin::internal::WindowState;
 
-// The template's own position and size are not modelled: every dialog window
-// starts here, and only SetWindowPos moves it.
+// The template's own position and size (in dialog units) are not modelled:
+// every dialog window starts here, and only SetWindowPos moves it.
 constexpr RECT INITIAL_WINDOW_RECT{0, 0, 100, 100};
 // The platform never runs a timer faster than this.
 constexpr UINT SHORTEST_TIMER_MS = 10;
@@ -91,6 +92,22 @@ void KeepWhatTheWindowShowed(DialogRecord& record, const WindowState& window) {
   record.clientHeight = window.client.height;
   record.clientPixels = window.client.pixels;
   record.timers = window.timersSet;
+  record.positionFlags = window.positionFlags;
+  record.showCommands = window.showCommands;
+}
+
+// The style of the module's DIALOG template `name` in the user's language;
+// false when there is no such template or it is too short to be one.
+bool FindTemplateStyle(HINSTANCE module, LPCSTR name, uint32_t& style) {
+  const standin::ResourceEntry* found = standin::internal::FindModuleResource(
+      module, standin::RT_DIALOG, standin::internal::HandleValue(name), standin::USER_LANGUAGE);
+  // The fixed part of a standard template: style, extended style, item
+  // count, x, y, cx, cy; menu, class and title follow.
+  constexpr std::size_t FIXED_PART_BYTES = 18;
+  if (found == nullptr || found->size < FIXED_PART_BYTES) return false;
+  const uint8_t* b = found->bytes;
+  style = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+  return true;
 }
 
 }  // namespace
@@ -98,8 +115,11 @@ void KeepWhatTheWindowShowed(DialogRecord& record, const WindowState& window) {
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                         LPARAM initParam) {
   if (standin::internal::TakeFault(standin::Fault::DialogCreation) || dialogProc == nullptr) return -1;
+  uint32_t style = 0;
+  if (!FindTemplateStyle(instance, templateName, style)) return -1;
 
   DialogRecord record{};
+  record.templateStyle = style;
   record.module = instance;
   record.templateId = standin::internal::HandleValue(templateName);
   record.owner = owner;
@@ -109,6 +129,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   running.push_back(RunningDialog{standin::internal::CreateWindowState(INITIAL_WINDOW_RECT), dialogProc,
                                   dialogs.size() - 1, clockMs});
   RunningDialog& dialog = running.back();
+  standin::internal::FindWindowState(dialog.window)->visible = (style & WS_VISIBLE) != 0;
   Deliver(dialog, WM_INITDIALOG, 0, initParam);
   // The window is painted for the first time when it becomes visible; the
   // dialog manager's own paint context is not modelled (wParam 0).

@@ -66,19 +66,28 @@ LONG GetWindowLongA(HWND window, int index) {
   return state->userData;
 }
 
-BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT) {
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   WindowState* state = LookUpWindow(window);
   if (state == nullptr) return FALSE;
-  state->rect = RECT{x, y, x + cx, y + cy};
-  SizeClientArea(*state);
+  state->positionFlags.push_back(flags);
+  // Position and size change unless the flags keep them; the z-order is not
+  // modelled, so a test reads SWP_NOZORDER from the recorded flags.
+  const RECT old = state->rect;
+  const LONG left = (flags & SWP_NOMOVE) != 0 ? old.left : x;
+  const LONG top = (flags & SWP_NOMOVE) != 0 ? old.top : y;
+  const LONG width = (flags & SWP_NOSIZE) != 0 ? old.right - old.left : cx;
+  const LONG height = (flags & SWP_NOSIZE) != 0 ? old.bottom - old.top : cy;
+  state->rect = RECT{left, top, left + width, top + height};
+  if ((flags & SWP_NOSIZE) == 0) SizeClientArea(*state);
   return TRUE;
 }
 
 BOOL ShowWindow(HWND window, int command) {
   WindowState* state = LookUpWindow(window);
   if (state == nullptr) return FALSE;
+  state->showCommands.push_back(command);
   bool wasVisible = state->visible;
-  state->visible = command != 0;  // SW_HIDE is 0; every other command shows
+  state->visible = command != SW_HIDE;  // every other command shows it somehow
   return wasVisible ? TRUE : FALSE;
 }
 

@@ -1,7 +1,9 @@
 // Stand-in for the kernel's file services over POSIX files: open an existing
-// file for reading, its size, one read, close. Share modes are honoured
-// between the stand-in's own open handles, so a test can hold a file open
-// without sharing and see the library's open fail.
+// file, its size, one read, close. Access and share modes are checked between
+// the stand-in's own open handles in both directions, as the platform checks
+// them: an open fails when an earlier handle does not share what it asks for,
+// and when it does not share what an earlier handle has. So a test can hold
+// the picture open, sharing or not, and see the library's unshared open fail.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@ struct OpenFile {
   int descriptor;
   dev_t device;
   ino_t inode;
+  DWORD access;
   DWORD shareMode;
 };
 
@@ -33,12 +36,17 @@ OpenFile* FindFile(HANDLE handle) {
   return &openFiles.at(value);
 }
 
-// Every open here asks for reading only, so two opens of one file clash
-// exactly when either of them does not share reading.
-bool ClashesWithOpenFile(const struct stat& info, DWORD shareMode) {
+// The share flags an open needs of every other handle to the file.
+DWORD SharingNeededFor(DWORD access) {
+  return ((access & GENERIC_READ) != 0 ? FILE_SHARE_READ : 0) | ((access & GENERIC_WRITE) != 0 ? FILE_SHARE_WRITE : 0);
+}
+
+bool ClashesWithOpenFile(const struct stat& info, DWORD access, DWORD shareMode) {
   for (const auto& [handle, file] : openFiles) {
     if (file.device != info.st_dev || file.inode != info.st_ino) continue;
-    if ((file.shareMode & FILE_SHARE_READ) == 0 || (shareMode & FILE_SHARE_READ) == 0) return true;
+    const DWORD earlierDenies = SharingNeededFor(access) & ~file.shareMode;
+    const DWORD newDenies = SharingNeededFor(file.access) & ~shareMode;
+    if (earlierDenies != 0 || newDenies != 0) return true;
   }
   return false;
 }
@@ -49,18 +57,22 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
                    DWORD creationDisposition, DWORD, HANDLE) {
   openedPaths.emplace_back(fileName);
   if (standin::internal::TakeFault(standin::Fault::FileOpen)) return INVALID_HANDLE_VALUE;
-  // Only what the library asks for is modelled: reading an existing file.
-  if (desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING) return INVALID_HANDLE_VALUE;
+  // Only opening an existing file is modelled; write access is taken only
+  // to hold the file the way a writer would (nothing writes through it).
+  if ((desiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) != 0 || desiredAccess == 0 ||
+      creationDisposition != OPEN_EXISTING) {
+    return INVALID_HANDLE_VALUE;
+  }
 
   int descriptor = open(standin::NativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return INVALID_HANDLE_VALUE;
   struct stat info {};
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || ClashesWithOpenFile(info, shareMode)) {
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || ClashesWithOpenFile(info, desiredAccess, shareMode)) {
     close(descriptor);
     return INVALID_HANDLE_VALUE;
   }
   uintptr_t handle = standin::internal::OpenHandle(HandleKind::File);
-  openFiles.emplace(handle, OpenFile{descriptor, info.st_dev, info.st_ino, shareMode});
+  openFiles.emplace(handle, OpenFile{descriptor, info.st_dev, info.st_ino, desiredAccess, shareMode});
   return standin::internal::AsHandle<HANDLE>(handle);
 }
 
@@ -79,6 +91,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
   // The platform refuses a read into no buffer; the library relies on that
   // when its file block could not be allocated.
   if (open == nullptr || bytesRead == nullptr || (buffer == nullptr && bytesToRead > 0)) return FALSE;
+  if ((open->access & GENERIC_READ) == 0) return FALSE;
   auto* cursor = static_cast<char*>(buffer);
   DWORD total = 0;
   while (total < bytesToRead) {

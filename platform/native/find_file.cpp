@@ -1,17 +1,27 @@
 // Stand-in for the kernel's directory search, for the one use the library
-// makes of it: looking up one file by its full path to learn its name. No
-// wildcards, no FindNextFile.
+// makes of it: looking up one file by its full path to learn its long name,
+// also when the path is its registered short (8.3) form. No wildcards, no
+// FindNextFile.
 #include <sys/stat.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "stand_in_internal.h"
 
 using standin::internal::HandleKind;
 
+namespace {
+
+// Short path to long path, both as native paths.
+std::map<std::string, std::string> shortNames;
+
+}  // namespace
+
 HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData) {
   std::string path = standin::NativePath(fileName);
+  if (auto longName = shortNames.find(path); longName != shortNames.end()) path = longName->second;
   struct stat info {};
   if (path.find_first_of("*?") != std::string::npos || stat(path.c_str(), &info) != 0) return INVALID_HANDLE_VALUE;
 
@@ -28,3 +38,16 @@ BOOL FindClose(HANDLE findFile) {
   standin::internal::CloseHandleValue(value);
   return TRUE;
 }
+
+namespace standin {
+
+void RegisterShortName(const std::string& shortPath, const std::string& longPath) {
+  shortNames[NativePath(shortPath.c_str())] = NativePath(longPath.c_str());
+}
+
+namespace internal {
+
+void ResetFindFile() { shortNames.clear(); }
+
+}  // namespace internal
+}  // namespace standin

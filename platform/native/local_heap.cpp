@@ -1,5 +1,6 @@
 // Stand-in for the kernel's local heap: fixed blocks over the C heap, with the
 // bookkeeping tests need (live count, injected failures, a ceiling).
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -69,9 +70,11 @@ HLOCAL LocalFree(HLOCAL block) {
   HeapState& heap = Heap();
   auto found = heap.liveBlocks.find(block);
   if (found == heap.liveBlocks.end()) {
-    // Freeing something the heap never handed out is a bug in the caller;
-    // the platform would report failure by returning the handle.
-    return block;
+    // A double free, or a block the heap never handed out: on the platform
+    // it may corrupt the heap of the game's process, so here it ends the
+    // test at once.
+    std::fprintf(stderr, "LocalFree(%p): not a live block of the local heap\n", block);
+    std::abort();
   }
   heap.liveBytes -= found->second;
   heap.liveBlocks.erase(found);

@@ -1,8 +1,10 @@
 // Stand-in for the kernel's module and process services and its string copy.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "stand_in_internal.h"
 
@@ -14,10 +16,16 @@ const char* const DEFAULT_EXECUTABLE_FILE_NAME = "C:\\game.exe";
 
 std::string executableFileName = DEFAULT_EXECUTABLE_FILE_NAME;
 HMODULE threadCallsDisabledFor = nullptr;
+std::vector<HMODULE> modulesWithStaticTls;
 
 }  // namespace
 
 BOOL DisableThreadLibraryCalls(HMODULE module) {
+  // The platform refuses for a module with static TLS, whose threads must
+  // keep calling into it; it then goes on notifying the module.
+  if (std::find(modulesWithStaticTls.begin(), modulesWithStaticTls.end(), module) != modulesWithStaticTls.end()) {
+    return FALSE;
+  }
   threadCallsDisabledFor = module;
   return TRUE;
 }
@@ -52,12 +60,14 @@ namespace standin {
 HMODULE ExecutableModule() { return executableModule; }
 void SetExecutableFileName(const std::string& path) { executableFileName = path; }
 HMODULE ThreadCallsDisabledFor() { return threadCallsDisabledFor; }
+void MarkModuleWithStaticTls(HMODULE module) { modulesWithStaticTls.push_back(module); }
 
 namespace internal {
 
 void ResetProcess() {
   executableFileName = DEFAULT_EXECUTABLE_FILE_NAME;
   threadCallsDisabledFor = nullptr;
+  modulesWithStaticTls.clear();
 }
 
 }  // namespace internal

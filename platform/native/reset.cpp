@@ -9,6 +9,8 @@ void Reset() {
   internal::ResetScreen();
   internal::ResetProcess();
   internal::ResetFiles();
+  internal::ResetFindFile();
+  internal::ResetResources();
   internal::ResetDialogs();
 }
 

@@ -62,8 +62,18 @@ HMODULE ExecutableModule();
 // What GetModuleFileNameA reports for the executable (default "C:\game.exe").
 void SetExecutableFileName(const std::string& path);
 
-// The module DisableThreadLibraryCalls was last given (null if never).
+// The module DisableThreadLibraryCalls last turned notifications off for
+// (null if never).
 HMODULE ThreadCallsDisabledFor();
+
+// Marks a module as one with static TLS: DisableThreadLibraryCalls fails for
+// it, as the platform's does.
+void MarkModuleWithStaticTls(HMODULE module);
+
+// Gives the file at `longPath` (a Windows-style path) the short (8.3) path
+// `shortPath` as well: FindFirstFileA on the short path reports the file
+// under its long name. Without it, a path is found only as it is spelt.
+void RegisterShortName(const std::string& shortPath, const std::string& longPath);
 
 // Every path given to CreateFileA, in order.
 const std::vector<std::string>& OpenedPaths();
@@ -71,6 +81,34 @@ const std::vector<std::string>& OpenedPaths();
 // Paths are POSIX paths; a backslash is taken as a '/' so that a Windows-style
 // "dir\file" names the file "file" in the folder "dir".
 std::string NativePath(const char* windowsPath);
+
+// --- Module resources -------------------------------------------------------
+
+// One resource of a module: type and name as MAKEINTRESOURCE values, the
+// language identifier, the bytes.
+struct ResourceEntry {
+  uintptr_t type;
+  uintptr_t id;
+  uint16_t language;
+  const uint8_t* bytes;
+  std::size_t size;
+};
+constexpr uintptr_t RT_DIALOG = 5;
+
+// The library's own module: the handle the tests give DllMain, whose resource
+// data is LibraryResources.
+HINSTANCE LibraryModule();
+// Compiled by the native build from the same fields as resources/splash.rc
+// (resources/native_resources.cpp).
+extern const ResourceEntry LibraryResources[];
+extern const std::size_t LibraryResourceCount;
+
+// Gives another module a resource, until Reset (the bytes are copied).
+void AddResource(HINSTANCE module, uintptr_t type, uintptr_t id, uint16_t language, std::vector<uint8_t> bytes);
+
+// The language DialogBoxParamA looks templates up in: the user's, English
+// (United States). A template in any other language is not found.
+constexpr uint16_t USER_LANGUAGE = 1033;
 
 // --- Screen and dialogs -----------------------------------------------------
 
@@ -123,6 +161,11 @@ struct DialogRecord {
   LPARAM initParam;
   std::vector<DeliveredMessage> messages;
   std::vector<TimerRecord> timers;
+  // The flags of every SetWindowPos call and the command of every ShowWindow
+  // call, in order.
+  std::vector<UINT> positionFlags;
+  std::vector<int> showCommands;
+  uint32_t templateStyle;  // the style field of the template it was made from
   bool ended;
   INT_PTR result;  // as given to EndDialog
   uint32_t endedAtMs;
@@ -133,6 +176,10 @@ struct DialogRecord {
   int32_t clientHeight;
   std::vector<uint32_t> clientPixels;  // row-major, top row first
 };
+
+// DialogBoxParamA finds its template among the module's resources by type,
+// identifier and language, and fails (-1, no window) when there is none.
+// The window starts visible only when the template's style has WS_VISIBLE.
 
 // Every dialog that was created since the last Reset, in order.
 const std::vector<DialogRecord>& Dialogs();

@@ -25,18 +25,24 @@ Handle AsHandle(uintptr_t value) {
 }
 inline uintptr_t HandleValue(const void* handle) { return reinterpret_cast<uintptr_t>(handle); }
 
-// Pixels in the screen's own format: 0x00RRGGBB words, top row first.
+// Pixels as 0x00RRGGBB words, top row first. A 32-bit surface is in the
+// screen's own format; a 1-bit (monochrome) one holds only black and white.
 struct Surface {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint32_t> pixels;
+  uint16_t bitsPerPixel = 32;
 };
 void ResizeSurface(Surface& surface, int32_t width, int32_t height, uint32_t fill);
 
 // The surface behind a live bitmap (or the stock bitmap), or null.
 Surface* BitmapSurface(uintptr_t bitmap);
-// The 1x1 bitmap every new memory device context starts with.
+// The 1x1 monochrome bitmap every new memory device context starts with.
 uintptr_t StockBitmap();
+// The bits per pixel of a bitmap compatible with a live device context: the
+// screen's and a window's 32, a memory context's those of the bitmap selected
+// into it (1 for a new one); 0 for no context.
+uint16_t CompatibleBitsPerPixel(uintptr_t dc);
 
 // A window of the dialog manager; its client area lies inside the thin
 // frame, BORDER_WIDTH pixels on each side.
@@ -50,6 +56,8 @@ struct WindowState {
   LONG userData = 0;
   Surface client;
   std::vector<TimerRecord> timersSet;            // every SetTimer call
+  std::vector<UINT> positionFlags;               // of every SetWindowPos call
+  std::vector<int> showCommands;                 // of every ShowWindow call
   std::vector<std::pair<UINT_PTR, PendingTimer>> timers;  // running timers
 };
 uintptr_t CreateWindowState(const RECT& rect);
@@ -74,6 +82,12 @@ void ResetFaults();
 // Reset pieces of the single-file parts.
 void ResetProcess();
 void ResetFiles();
+void ResetResources();
+
+// A module's resource of that type, identifier and language, or null. The
+// entry stays valid until the next call.
+const ResourceEntry* FindModuleResource(HINSTANCE module, uintptr_t type, uintptr_t id, uint16_t language);
+void ResetFindFile();
 void ResetDialogs();
 
 // Dialogs created so far, for ExitProcess's note.

@@ -20,7 +20,9 @@ LPSTR lstrcpyA(LPSTR destination, LPCSTR source);
 // Files.
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
 constexpr DWORD FILE_SHARE_READ = 0x00000001u;
+constexpr DWORD FILE_SHARE_WRITE = 0x00000002u;
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 

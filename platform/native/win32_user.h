@@ -15,8 +15,13 @@ constexpr INT_PTR IDCANCEL = 2;
 // The dialog user-data slot of a 32-bit process.
 constexpr int DWL_USER = 8;
 
+constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
+
+constexpr DWORD WS_VISIBLE = 0x10000000u;
 
 #define MAKEINTRESOURCEA(id) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))))
 

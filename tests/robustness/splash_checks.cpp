@@ -49,7 +49,7 @@ std::string CheckedSplash(const uint8_t* bytes, std::size_t size, std::size_t he
   standin::Reset();
   standin::SetHeapCeiling(heapCeiling);
   ResetDecoderToFresh();
-  LibraryInstance = reinterpret_cast<HINSTANCE>(uintptr_t{0x10000000});
+  LibraryInstance = standin::LibraryModule();
   // The stand-in reads a backslash as a folder separator.
   lstrcpyA(ModuleFileName, (SplashScratchFolder() + "\\game.exe").c_str());
   standin::SetDialogScript({standin::Send(WM_LBUTTONDOWN)});

@@ -15,7 +15,7 @@ class ShowSplashTest : public StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     PutExecutableInScratchFolder();
-    LibraryInstance = reinterpret_cast<HINSTANCE>(uintptr_t{0x10000000});
+    LibraryInstance = standin::LibraryModule();
   }
 };
 
@@ -76,6 +76,16 @@ TEST_F(ShowSplashTest, NoPictureMeansNoWindowAndNothingLeftBehind) {
        [&] {
          WriteFile("mirtova.jpg", good);
          heldOpen = CreateFileA(WindowsPath("mirtova.jpg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         ASSERT_NE(heldOpen, INVALID_HANDLE_VALUE);
+       },
+       0},
+      // The library's open shares nothing, so it also fails beside a reader
+      // that shares everything.
+      {"file held open by a reader that shares it",
+       [&] {
+         WriteFile("mirtova.jpg", good);
+         heldOpen = CreateFileA(WindowsPath("mirtova.jpg").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
          ASSERT_NE(heldOpen, INVALID_HANDLE_VALUE);
        },
        0},

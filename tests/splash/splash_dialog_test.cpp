@@ -36,7 +36,7 @@ class SplashDialogTest : public StandInTest {
   static uint32_t Marker(int32_t x, int32_t y) { return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 12; }
 
   const standin::DialogRecord& RunDialog(HBITMAP bitmap) {
-    DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_SPLASH), nullptr, SplashDialogProc,
+    DialogBoxParamA(standin::LibraryModule(), MAKEINTRESOURCEA(IDD_SPLASH), nullptr, SplashDialogProc,
                     reinterpret_cast<LPARAM>(bitmap));
     EXPECT_EQ(standin::Dialogs().size(), 1u);
     return standin::Dialogs().back();
@@ -66,6 +66,9 @@ TEST_F(SplashDialogTest, WindowTakesThePictureSizeCentredWithHalvesTruncatedTowa
     EXPECT_EQ(dialog.windowRect.right, expected.right);
     EXPECT_EQ(dialog.windowRect.bottom, expected.bottom);
     EXPECT_TRUE(dialog.visible);
+    // Placed once without touching the z-order, shown once with SW_SHOW.
+    EXPECT_THAT(dialog.positionFlags, testing::ElementsAre(SWP_NOZORDER));
+    EXPECT_THAT(dialog.showCommands, testing::ElementsAre(SW_SHOW));
   }
 }
 
@@ -159,7 +162,7 @@ TEST_F(SplashDialogTest, RepaintsWheneverTheBackgroundIsErased) {
   standin::SetDialogScript({standin::Wait(10), standin::Send(WM_ERASEBKGND)});
   grownAfterFirstPaint = false;
   bitmap_ = MakeBitmap(12, 9);
-  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_SPLASH), nullptr, GrowAfterFirstPaint,
+  DialogBoxParamA(standin::LibraryModule(), MAKEINTRESOURCEA(IDD_SPLASH), nullptr, GrowAfterFirstPaint,
                   reinterpret_cast<LPARAM>(bitmap_));
   const auto& dialog = standin::Dialogs().back();
   ASSERT_EQ(dialog.clientWidth, 11);

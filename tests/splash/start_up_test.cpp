@@ -11,19 +11,17 @@ namespace {
 
 using StartUpTest = StandInTest;
 
-HINSTANCE SomeLibraryModule() { return reinterpret_cast<HINSTANCE>(uintptr_t{0x10000000}); }
-
 TEST_F(StartUpTest, DllMainKeepsTheModuleAtProcessAttachAndNeverFails) {
   LibraryInstance = nullptr;
   for (DWORD reason : {DLL_PROCESS_DETACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH}) {
-    EXPECT_EQ(DllMain(SomeLibraryModule(), reason, nullptr), TRUE) << "reason " << reason;
+    EXPECT_EQ(DllMain(standin::LibraryModule(), reason, nullptr), TRUE) << "reason " << reason;
   }
   EXPECT_EQ(LibraryInstance, nullptr) << "only process attach keeps the module";
   EXPECT_EQ(standin::ThreadCallsDisabledFor(), nullptr);
 
-  EXPECT_EQ(DllMain(SomeLibraryModule(), DLL_PROCESS_ATTACH, nullptr), TRUE);
-  EXPECT_EQ(LibraryInstance, SomeLibraryModule());
-  EXPECT_EQ(standin::ThreadCallsDisabledFor(), SomeLibraryModule());
+  EXPECT_EQ(DllMain(standin::LibraryModule(), DLL_PROCESS_ATTACH, nullptr), TRUE);
+  EXPECT_EQ(LibraryInstance, standin::LibraryModule());
+  EXPECT_EQ(standin::ThreadCallsDisabledFor(), standin::LibraryModule());
 }
 
 TEST_F(StartUpTest, ReplaceWithFoundNameLeavesTheLongNameAloneOrTheBufferUnchanged) {
@@ -49,10 +47,14 @@ TEST_F(StartUpTest, RecordModuleFileNameKeepsTheFullPathWhenTheSearchFindsNothin
     std::string expectedName;
   };
   WriteFile("host.exe", std::string("MZ"));
+  WriteFile("Long Host Name.exe", std::string("MZ"));
+  standin::RegisterShortName(WindowsPath("LONGHO~1.EXE"), WindowsPath("Long Host Name.exe"));
   // A name cut to 259 characters by the module lookup names no file.
   const std::string overlong = WindowsPath(std::string(300, 'x') + ".exe");
   const Case cases[] = {
       {"found", WindowsPath("host.exe"), 1, "host.exe"},
+      // Started through its short path: the long name is what is kept.
+      {"short name", WindowsPath("LONGHO~1.EXE"), 1, "Long Host Name.exe"},
       {"not found", WindowsPath("gone.exe"), 0, WindowsPath("gone.exe")},
       {"truncated", overlong, 0, overlong.substr(0, MAX_PATH - 1)},
   };
@@ -69,6 +71,7 @@ TEST_F(StartUpTest, MainDllInitShowsThePictureBesideTheCurrentDirectoryAndReturn
   WriteFile("host.exe", std::string("MZ"));
   WriteFile("mirtova.jpg", MakeJpeg(64, 48));
   standin::SetExecutableFileName(WindowsPath("host.exe"));
+  DllMain(standin::LibraryModule(), DLL_PROCESS_ATTACH, nullptr);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder_);
   int hostBlock = 0;

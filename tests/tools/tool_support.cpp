@@ -57,7 +57,8 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits) {
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits, const std::string& input,
+                const std::string& directory) {
   ToolRun run;
   const std::string folder = ScratchFolder();
   const std::string outPath = folder + "/stdout", errPath = folder + "/stderr";
@@ -65,10 +66,11 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limi
   if (child == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     if (limits.memory != 0 && kAddressSanitizer) {
       const std::string megabytes = std::to_string(limits.memory >> 20);
       const char* given = std::getenv("ASAN_OPTIONS");

@@ -31,5 +31,8 @@ struct RunLimits {
   unsigned seconds = 0;
 };
 
-// Runs the built splashpic with these arguments, with standard input empty.
-ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits = {});
+// Runs the built splashpic with these arguments, standard input from
+// `input` (empty when "") and in the folder `directory` (the test's own when
+// "").
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits = {},
+                const std::string& input = "", const std::string& directory = "");
