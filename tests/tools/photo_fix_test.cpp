@@ -216,12 +216,17 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Photo, ::testing::ValuesIn(kPhotos), CaseName
 
 // Without --force a damaged picture is refused and nothing is written.
 TEST(PhotoDamaged, FixRefusesItUnlessForced) {
-  const std::string out = ScratchFolder() + "/mirtova.jpg";
-  const ToolRun run = RunTool({"fix", Fixture("truncated.jpg"), out});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("truncated.jpg: the picture data is damaged"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
-  EXPECT_FALSE(FileExists(out));
+  for (const std::string name : {"truncated.jpg", "stray-restart.jpg"}) {
+    const std::string out = ScratchFolder() + "/mirtova.jpg";
+    const ToolRun run = RunTool({"fix", Fixture(name), out});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.err.find(name + ": the picture data is damaged"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(out)) << name;
+    const ToolRun forced = RunTool({"fix", "--force", Fixture(name), out});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(forced.out.find("kept the damaged picture data"), std::string::npos) << forced.out;
+  }
 }
 
 // A missing end-of-image marker after complete data is no damage.
