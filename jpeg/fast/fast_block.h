@@ -74,7 +74,11 @@ constexpr uint32_t TOP_UP_BELOW = 16;
 
   BitBuffer bits = reader.bits;
   uint32_t count = reader.count;
-  uint32_t next = reader.next;
+  // On a 32-bit target the next byte's index stays in the reader in memory:
+  // only the top-ups use it, and the registers go to the bits, their count
+  // and the position in the block.
+  uint32_t nextCopy = reader.next;
+  uint32_t& next = WIDE_BIT_BUFFER ? nextCopy : reader.next;
   auto save = [&]() INLINE_STEP {
     reader.bits = bits;
     reader.count = count;
