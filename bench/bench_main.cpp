@@ -1,5 +1,5 @@
 // splash_bench --pictures=DIR [--no-reference] [--no-peak-memory] [--figures=FILE]
-//              [--one-shot=ROUNDS] [Google Benchmark flags]
+//              [--one-shot=ROUNDS] [--kernels=scalar|sse2|best] [Google Benchmark flags]
 //
 // Decodes every picture in DIR (made by bench/make_pictures.sh) with our
 // decoder (DecodeJpeg, the fast walk; and the reference walk), libjpeg-turbo
@@ -8,7 +8,9 @@
 // picture size also the floor, one write of a new output buffer. Prints the
 // usual Google Benchmark lines, then a summary with megapixels per second and
 // the ratios of ours to the peers, then the peak memory of one decode.
-// --figures writes the summary's figures for bench/side_by_side.py. With
+// --figures writes the summary's figures for bench/side_by_side.py;
+// --kernels=scalar|sse2 caps the fast walk's SIMD kernels (default: the best
+// the processor has, as the DLL chooses). With
 // --one-shot every decode runs once in a fresh process instead, ROUNDS times
 // (one_shot.h), and the summary shows those figures.
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include "blocks.h"
 #include "decoder_state.h"
 #include "decoders.h"
+#include "fast_kernels.h"
 #include "jpeg_decoder.h"
 #include "native/stand_in.h"
 #include "one_shot.h"
@@ -158,6 +161,12 @@ int main(int argc, char** argv) {
       figuresPath = argv[i] + 10;
     } else if (std::strncmp(argv[i], "--one-shot=", 11) == 0) {
       oneShotRounds = std::atoi(argv[i] + 11);
+    } else if (std::strcmp(argv[i], "--kernels=scalar") == 0) {
+      ChooseFastKernels(KernelCap::Scalar);
+    } else if (std::strcmp(argv[i], "--kernels=sse2") == 0) {
+      ChooseFastKernels(KernelCap::Sse2);
+    } else if (std::strcmp(argv[i], "--kernels=best") == 0) {
+      ChooseFastKernels(KernelCap::Best);
     } else if (std::strcmp(argv[i], "--no-reference") == 0) {
       withReference = false;
     } else if (std::strcmp(argv[i], "--no-peak-memory") == 0) {
@@ -170,7 +179,7 @@ int main(int argc, char** argv) {
   if (folder.empty()) {
     std::fprintf(stderr,
                  "usage: splash_bench --pictures=DIR [--no-reference] [--no-peak-memory] [--figures=FILE] "
-                 "[--one-shot=ROUNDS] [benchmark flags]\n");
+                 "[--one-shot=ROUNDS] [--kernels=scalar|sse2|best] [benchmark flags]\n");
     return 2;
   }
   const std::vector<Picture> pictures = LoadPictures(folder);
