@@ -8,11 +8,11 @@
 // picture size also the floor, one write of a new output buffer. Prints the
 // usual Google Benchmark lines, then a summary with megapixels per second and
 // the ratios of ours to the peers, then the peak memory of one decode.
-// --figures writes the summary's figures for bench/side_by_side.py;
-// --kernels=scalar|sse2 caps the fast walk's SIMD kernels (default: the best
-// the processor has, as the DLL chooses). With
+// --figures writes the summary's figures for bench/side_by_side.py. With
 // --one-shot every decode runs once in a fresh process instead, ROUNDS times
-// (one_shot.h), and the summary shows those figures.
+// (one_shot.h), and the summary shows those figures. --kernels caps the fast
+// walk's kernels (default: the best the processor has, as the DLL takes
+// them); it applies to the in-process runs, not to --one-shot.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -23,7 +23,6 @@
 #include <string>
 
 #include "blocks.h"
-#include "decoder_state.h"
 #include "decoders.h"
 #include "fast_kernels.h"
 #include "jpeg_decoder.h"
@@ -153,6 +152,7 @@ int main(int argc, char** argv) {
   bool withReference = true;
   bool withPeakMemory = true;
   int oneShotRounds = 0;
+  const char* kernels = "best";
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--pictures=", 11) == 0) {
@@ -161,27 +161,27 @@ int main(int argc, char** argv) {
       figuresPath = argv[i] + 10;
     } else if (std::strncmp(argv[i], "--one-shot=", 11) == 0) {
       oneShotRounds = std::atoi(argv[i] + 11);
-    } else if (std::strcmp(argv[i], "--kernels=scalar") == 0) {
-      ChooseFastKernels(KernelCap::Scalar);
-    } else if (std::strcmp(argv[i], "--kernels=sse2") == 0) {
-      ChooseFastKernels(KernelCap::Sse2);
-    } else if (std::strcmp(argv[i], "--kernels=best") == 0) {
-      ChooseFastKernels(KernelCap::Best);
     } else if (std::strcmp(argv[i], "--no-reference") == 0) {
       withReference = false;
     } else if (std::strcmp(argv[i], "--no-peak-memory") == 0) {
       withPeakMemory = false;
+    } else if (std::strncmp(argv[i], "--kernels=", 10) == 0) {
+      kernels = argv[i] + 10;
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
-  if (folder.empty()) {
+  const bool scalar = std::strcmp(kernels, "scalar") == 0;
+  const bool sse2 = std::strcmp(kernels, "sse2") == 0;
+  const bool kernelsKnown = scalar || sse2 || std::strcmp(kernels, "best") == 0;
+  if (folder.empty() || !kernelsKnown || (oneShotRounds > 0 && (scalar || sse2))) {
     std::fprintf(stderr,
                  "usage: splash_bench --pictures=DIR [--no-reference] [--no-peak-memory] [--figures=FILE] "
-                 "[--one-shot=ROUNDS] [--kernels=scalar|sse2|best] [benchmark flags]\n");
+                 "[--one-shot=ROUNDS | --kernels=scalar|sse2|best] [benchmark flags]\n");
     return 2;
   }
+  ChooseFastKernels(scalar ? KernelCap::Scalar : sse2 ? KernelCap::Sse2 : KernelCap::Best);
   const std::vector<Picture> pictures = LoadPictures(folder);
   if (pictures.empty()) {
     std::fprintf(stderr, "splash_bench: no pictures in %s (make them with bench/make_pictures.sh)\n", folder.c_str());

@@ -2,11 +2,11 @@
 
 #include "win32.h"
 
-// LMEM_FIXED | LMEM_ZEROINIT: a fixed block whose address LocalLock returns,
-// every byte zero.
-constexpr UINT ZEROED_FIXED_BLOCK = 0x40;
-// LMEM_FIXED alone: the same block, its contents left as they are.
-constexpr UINT FIXED_BLOCK = 0x00;
+// A fixed block whose address LocalLock returns, every byte zero.
+constexpr UINT ZEROED_FIXED_BLOCK = LMEM_FIXED | LMEM_ZEROINIT;
+static_assert(ZEROED_FIXED_BLOCK == 0x40, "the flag value the splash has always passed");
+// The same block, its contents left as they are.
+constexpr UINT FIXED_BLOCK = LMEM_FIXED;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "jpeg_mutator.h"
 #include "same_decode.h"
 
 namespace {
@@ -38,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CompareOrAbort(primed, input, picture.name);
   return 0;
 }
+
+SPLASH_FUZZ_JPEG_MUTATOR

@@ -10,9 +10,11 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
+#include "jpeg_mutator.h"
 #include "splash_checks.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallFuzzHeapCeiling();
   SplashScratchFolder();
   return 0;
 }
@@ -25,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+SPLASH_FUZZ_JPEG_MUTATOR

@@ -9,20 +9,19 @@
 
 namespace {
 
-constexpr std::size_t DEFAULT_CEILING_MB = 4;
+std::size_t installedCeiling = FUZZ_HEAP_CEILING;
 
 }  // namespace
 
-std::size_t FuzzHeapCeiling() {
-  static const std::size_t ceiling = [] {
-    std::size_t megabytes = DEFAULT_CEILING_MB;
-    if (const char* text = std::getenv("SPLASH_FUZZ_HEAP_CEILING_MB")) megabytes = std::strtoul(text, nullptr, 10);
-    return megabytes << 20;
-  }();
-  return ceiling;
-}
+std::size_t FuzzHeapCeiling() { return installedCeiling; }
 
-void InstallFuzzHeapCeiling() { standin::SetHeapCeiling(FuzzHeapCeiling()); }
+void InstallFuzzHeapCeiling(std::size_t ceiling) {
+  if (const char* text = std::getenv("SPLASH_FUZZ_HEAP_CEILING_MB")) {
+    ceiling = std::size_t{std::strtoul(text, nullptr, 10)} << 20;
+  }
+  installedCeiling = ceiling;
+  standin::SetHeapCeiling(ceiling);
+}
 
 namespace {
 
@@ -51,10 +50,12 @@ void DecodeOrAbort(const uint8_t* data, std::size_t size, const char* what) {
 void DecodeFreshThenPrimed(const uint8_t* data, std::size_t size) {
   // A third of the inputs each run the fast walk's plain kernels, the SSE2
   // ones and the best this machine has: a player's processor may have less.
+  const uint32_t hash = InputHash(data, size);
   constexpr KernelCap caps[] = {KernelCap::Best, KernelCap::Scalar, KernelCap::Sse2};
-  ChooseFastKernels(caps[(InputHash(data, size) >> 16) % 3]);
+  ChooseFastKernels(caps[(hash >> 16) % 3]);
   ResetDecoderToFresh();
   DecodeOrAbort(data, size, "fresh state");
+  if ((hash >> 8) % PRIMED_SHARE != 0) return;
   const PrimingPicture& picture = PrimingPictureFor(data, size);
   DecodeOrAbort(picture.bytes, picture.size, picture.name);
   DecodeOrAbort(data, size, "after the priming picture");

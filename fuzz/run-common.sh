@@ -30,24 +30,25 @@ fuzz_build() {
   cmake --build "$FUZZ_BUILD" --target $(fuzz_targets)
 }
 
-# Options every run uses. The targets set a 4 MiB heap ceiling
-# (fuzz/fuzz_support.h): the slowest input that is still decoded takes about
-# 5 s (two decodes of a 1 Mi-pixel picture), so a 30 s timeout leaves a wide
+# Options every run uses. The common targets set a 1 MiB heap ceiling and
+# fuzz_decode_large an 8 MiB one (fuzz/fuzz_support.h): the slowest input
+# that is still decoded takes a few seconds, so a 30 s timeout leaves a wide
 # margin on a busy machine while a real hang still shows in half a minute.
-# No allocation of the decoder can reach 64 MB under that ceiling, so one that
-# does has gone around the heap; RSS past 2 GB (ASan's shadow and quarantine
-# included) is a leak or a blow-up. Every decode also checks the work bound
-# (tests/robustness/work_bound.h), so a decode that reads too much is a
-# finding however fast it runs.
+# No allocation of the decoder can reach 64 MB under those ceilings, so one
+# that does has gone around the heap; RSS past 2 GB (ASan's shadow and
+# quarantine included) is a leak or a blow-up. Every decode also checks the
+# work bound (tests/robustness/work_bound.h), so a decode that reads too much
+# is a finding however fast it runs.
 FUZZ_OPTIONS=(-timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=64 -max_len=16384 -dict=fuzz/jpeg.dict
   -print_final_stats=1)
 
-# fuzz_seed_corpus DIR: the seeds (picture fixtures, hand-made seeds and every
-# earlier finding) copied into DIR.
+# fuzz_seed_corpus DIR [TARGET]: the seeds (picture fixtures, hand-made
+# seeds, every earlier finding and the target's minimised corpus kept in
+# fuzz/corpus/TARGET/) copied into DIR.
 fuzz_seed_corpus() {
   mkdir -p "$1"
   local file
-  for file in tests/fixtures/*.jpg fuzz/seeds/*.jpg tests/robustness/findings/*; do
+  for file in tests/fixtures/*.jpg fuzz/seeds/*.jpg tests/robustness/findings/* ${2:+fuzz/corpus/$2/*}; do
     [ -f "$file" ] && cp "$file" "$1/"
   done
   return 0

@@ -1,9 +1,13 @@
 // DecodeJpeg: the start-of-image check, the marker scan that feeds the
 // segment readers, and the set-up that allocates the picture and hands over
 // to the walk over the image.
+#include "decode.h"
+
 #include "blocks.h"
-#include "decoder_state.h"
+#include "fast_decoder.h"
+#include "front_end.h"
 #include "jpeg_decoder.h"
+#include "reference_walk.h"
 
 JpegDecoderState DecoderState;
 
@@ -113,18 +117,18 @@ int32_t DecodeJpegWith(WalkKind walkKind, const uint8_t* input, uint32_t inputLe
     return 1;
   }
 
-  // A buffer whose byte count does not fit in 32 bits, or that cannot be
-  // allocated, means no picture: nothing is stored and nothing is left
-  // allocated, so the caller sees the same as for input that is not a JPEG.
-  const uint64_t byteCount = uint64_t{width} * height * 4;
-  if (byteCount > UINT32_MAX) return 0;
+  // A frame over the pixel limit, or a buffer that cannot be allocated, means
+  // no picture: nothing is stored and nothing is left allocated, so the
+  // caller sees the same as for input that is not a JPEG.
+  static_assert(uint64_t{JPEG_MAX_PIXELS} * 4 <= UINT32_MAX, "a buffer under the limit has a 32-bit size");
+  if (uint64_t{width} * height > JPEG_MAX_PIXELS) return 0;
   // The fast walk stores every word of the picture, whatever the scan's data
   // holds, so its buffer need not be cleared first (for a large picture the
   // clearing costs about a sixth of the decode); everything else leaves words
   // unstored and gets them zero.
   const bool walked = state.scanComponentCount == 1 || state.scanComponentCount == 3;
   const bool storesEveryWord = walked && walkKind == WalkKind::Fast;
-  const auto size = static_cast<uint32_t>(byteCount);
+  const uint32_t size = width * height * 4;
   auto* pixels = static_cast<uint32_t*>(storesEveryWord ? AllocUncleared(size) : AllocZeroed(size));
   if (pixels == nullptr) return 0;
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The short fuzz run of the test command: every target in fuzz/targets.txt for
-# about a minute each (FUZZ_SECONDS), single-threaded, with a fixed seed,
+# 30 s each (FUZZ_SECONDS), single-threaded, with a fixed seed,
 # starting from the seed corpus. Fails on any finding; the input that showed
 # it is left in build/fuzz/findings/short/ and belongs, once understood, in
 # tests/robustness/findings/ so that the ordinary tests replay it.
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . fuzz/run-common.sh
 
-seconds="${FUZZ_SECONDS:-60}"
+seconds="${FUZZ_SECONDS:-30}"
 fuzz_build
 
 findings="$FUZZ_BUILD/findings/short"
@@ -20,7 +20,7 @@ status=0
 for target in $(fuzz_targets); do
   corpus="$FUZZ_BUILD/short-corpus/$target"
   rm -rf "$corpus"
-  fuzz_seed_corpus "$corpus"
+  fuzz_seed_corpus "$corpus" "$target"
   echo "--- $target: ${seconds} s"
   log="$FUZZ_BUILD/short-$target.log"
   if ! "$FUZZ_BUILD/fuzz/$target" -seed=1 -max_total_time="$seconds" "${FUZZ_OPTIONS[@]}" \

@@ -19,11 +19,18 @@ echo "=== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
-for stage in scripts/test-wine.sh scripts/test-wine-hostile.sh scripts/fuzz-short.sh; do
-  if [ -x "$stage" ]; then
-    echo "=== $stage"
-    "$stage"
+# Every stage must be there: a missing one fails the run rather than
+# leaving a part untested.
+stages=(scripts/test-wine.sh scripts/test-wine-process.sh scripts/test-wine-hostile.sh scripts/fuzz-short.sh)
+for stage in "${stages[@]}"; do
+  if [ ! -x "$stage" ]; then
+    echo "test.sh: stage $stage is missing or not executable" >&2
+    exit 1
   fi
+done
+for stage in "${stages[@]}"; do
+  echo "=== $stage"
+  "$stage"
 done
 # The fast walk's sameness proven on the 32-bit arithmetic too: the
 # differential fuzz target again, built for i686.

@@ -25,13 +25,20 @@ BITMAPINFO TopDownBitmapInfo(int32_t width, int32_t height) {
 }
 
 // The whole file in one zero-filled block of exactly its size. Null when the
-// file cannot be opened (missing, or held open without sharing) or read;
-// nothing is left open or allocated then.
+// file cannot be opened (missing, or held open without sharing), is over the
+// size limit, or cannot be read; nothing is left open or allocated then.
 uint8_t* ReadWholeFile(const char* path, DWORD* size) {
   // Share mode 0: no one may change the picture while it is being read.
   HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  *size = GetFileSize(file, nullptr);
+  // The high half counts too: a file of 4 GiB and a few bytes is not a few
+  // bytes long. A failed GetFileSize (INVALID_FILE_SIZE) is over the limit.
+  DWORD sizeHigh = 0;
+  *size = GetFileSize(file, &sizeHigh);
+  if (sizeHigh != 0 || *size > SPLASH_MAX_FILE_BYTES) {
+    CloseHandle(file);
+    return nullptr;
+  }
   auto* block = static_cast<uint8_t*>(AllocZeroed(*size));
   // Without a block the read fails, which takes care of a failed allocation.
   // A short read leaves the rest of the block zero, which the decoder copes

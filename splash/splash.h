@@ -12,6 +12,12 @@
 // points: the current directory for a bare name, else the executable's own.
 constexpr char SPLASH_PICTURE_NAME[] = "mirtova.jpg";
 
+// The largest picture file the splash reads: 64 MiB, far more than a splash
+// picture needs. A larger file is no picture and is not read at all, so it
+// neither holds the start-up nor takes the memory.
+// splashpic's check uses the same limit.
+constexpr uint32_t SPLASH_MAX_FILE_BYTES = 64u << 20;
+
 // The display timer: no timer procedure, so the platform posts WM_TIMER.
 constexpr UINT_PTR SPLASH_TIMER_ID = 1;
 constexpr UINT SPLASH_DISPLAY_MS = 3000;
@@ -21,13 +27,16 @@ constexpr INT_PTR SPLASH_ENDED_BY_TIMER = IDOK;
 constexpr INT_PTR SPLASH_ENDED_BY_CLICK = IDCANCEL;
 
 // Loads the picture and runs the modal splash dialog on the calling thread.
-// 0 when there was no picture and so no window; otherwise the result of
-// deleting the bitmap afterwards (nonzero when it was deleted).
-int32_t ShowSplash();
+// `library` is the module whose resources hold the dialog, `moduleFileName`
+// the executable's recorded name (both kept by the start-up, which passes
+// them, so that the splash depends on nothing of the start-up). 0 when there
+// was no picture and so no window; otherwise the result of deleting the
+// bitmap afterwards (nonzero when it was deleted).
+int32_t ShowSplash(HINSTANCE library, const char* moduleFileName);
 
 // Reads the JPEG file at `path`, decodes it and converts it into a bitmap in
 // the screen's format. 1 when the file was read and decoded into a picture;
-// 0 otherwise. *bitmap is null unless a bitmap was made; the caller owns it.
+// 0 otherwise, among others for a file over SPLASH_MAX_FILE_BYTES. *bitmap is null unless a bitmap was made; the caller owns it.
 int32_t LoadJpegBitmap(const char* path, HBITMAP* bitmap);
 
 // The procedure of dialog IDD_SPLASH; WM_INITDIALOG's lParam is the bitmap,

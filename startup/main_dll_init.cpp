@@ -8,6 +8,6 @@ extern "C" void SPLASH_STARTUP_CALL mainDLLInit(void* hostBlock) {
   // A host that hands over no block is not one this library starts: it ends
   // quietly, after the file name was recorded and before any window.
   if (hostBlock == nullptr) ExitProcess(0);
-  ShowSplash();
+  ShowSplash(LibraryInstance, ModuleFileName);
   // Returning is how control passes on into the host's own start-up.
 }

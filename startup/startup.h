@@ -6,11 +6,16 @@
 
 #include "win32.h"
 
-// The calling convention of mainDLLInit: __stdcall (WINAPI), the platform's
-// own convention for exported services. The callee removes its one 4-byte
-// argument from the stack. The export is undecorated, "mainDLLInit", by the
-// module definition file splash.def and the linker's --kill-at.
-#define SPLASH_STARTUP_CALL WINAPI
+// The calling convention of mainDLLInit: __cdecl (the platform's WINAPIV),
+// the C convention, in which the caller removes the one 4-byte argument. A plain, undecorated export is what
+// the platform's compilers give a C function by default, so that is how a host
+// declares it. A host that pops the argument itself after a __stdcall callee
+// (which pops it too) would leave its stack pointer one word too high and
+// overwrite what it saved in its own frame; with __cdecl the opposite mismatch
+// (a host that expects the callee to pop) only leaves one word on the stack,
+// which its frame's epilogue discards. The export is "mainDLLInit" by the
+// module definition file splash.def.
+#define SPLASH_STARTUP_CALL WINAPIV
 
 extern "C" {
 

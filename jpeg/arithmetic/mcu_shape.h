@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
-#include "decoder_state.h"
+// The MCU layouts the walks know: one component (every block grey), or the
+// three components with luminance sampling 1x1, 2x1 or 2x2.
+enum class McuLayout { SingleComponent, Luma1x1, Luma2x1, Luma2x2 };
+
 
 struct McuShape {
   uint32_t width;         // pixels

@@ -5,7 +5,7 @@
 ExactStep ExactDcStep(FastBitReader& home, const FastHuffmanTable& table) {
   StoreFastReader(home);
   ExactStep step{DecodeHuffmanExact(table), 0};
-  if (step.symbol != NO_MATCH_SYMBOL) step.value = ReceiveExtend(step.symbol);
+  if (step.symbol != NO_MATCH) step.value = ReceiveExtend(step.symbol);
   LoadFastReader(home);
   return step;
 }

@@ -20,8 +20,6 @@ ExactStep ExactDcStep(FastBitReader& home, const FastHuffmanTable& table);
 ExactStep ExactAcStep(FastBitReader& home, const FastHuffmanTable& table);
 int16_t ExactReceiveExtend(FastBitReader& home, uint16_t bitCount);
 
-constexpr uint16_t NO_MATCH_SYMBOL = 0xFFFF;
-
 // The block decoder's helper lambdas are inlined before the compiler decides
 // what lives in registers: a lambda left out of line would take the address
 // of the reader's bits and count and keep them in memory.
@@ -202,7 +200,7 @@ constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
         difference = FastReceiveExtend(r, dcSymbol);
         bits = r.bits;
         count = r.count;
-      } else if (dcSymbol != NO_MATCH_SYMBOL) {
+      } else if (dcSymbol != NO_MATCH) {
         difference = exactReceive(dcSymbol);
       }
     } else {
@@ -213,7 +211,7 @@ constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
     if (narrowCode(dc, dcSymbol)) {
       if (dcSymbol <= 16) {
         difference = narrowReceive(dcSymbol);
-      } else if (dcSymbol != NO_MATCH_SYMBOL) {
+      } else if (dcSymbol != NO_MATCH) {
         difference = exactReceive(dcSymbol);
       }
     } else {
@@ -222,7 +220,7 @@ constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
   }
   // A DC symbol that matches no code leaves the coefficient 0 and the
   // predictor as it was.
-  if (dcSymbol != NO_MATCH_SYMBOL) {
+  if (dcSymbol != NO_MATCH) {
     dcPredictor = static_cast<int16_t>(dcPredictor + difference);
     coefficients[0] = dcPredictor;
   }

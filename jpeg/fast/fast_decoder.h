@@ -1,4 +1,4 @@
-// Internal to the fast walk (fast_*.cpp): Huffman lookup tables, the
+// Internal to the fast walk (fast/): Huffman lookup tables, the
 // multi-byte bit reader, the block decoder and the kernels behind it. Every
 // piece gives exactly what the reference stage it stands in for gives; where
 // it cannot be sure of that it hands the work to the exact bit reader.
@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "decoder_state.h"
+#include "front_end.h"
+#include "mcu_shape.h"
+#include "reference_walk.h"
 
 // ---------------------------------------------------------------------------
 // Huffman lookup (fast_huffman.cpp)
@@ -172,3 +174,6 @@ void FastInverseDct(CoefficientWorkspace& coefficients, const WideQuantTable& qu
 void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY);
 void StoreColourMcu(McuLayout layout, const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                     uint32_t mcuX, uint32_t mcuY);
+
+// The fast walk over the image (fast_walk.cpp), in place of WalkImage.
+void FastWalkImage(McuLayout layout, uint16_t restartIndicator);

@@ -6,12 +6,6 @@
 
 #include "fast_bits.h"
 
-namespace {
-
-constexpr uint16_t NO_MATCH = 0xFFFF;
-
-}  // namespace
-
 void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
   // The search for a length L stops at the first entry longer than L, so an
   // entry of length L is a candidate when no entry ahead of it is longer.
@@ -126,14 +120,9 @@ int32_t MatchAtLength(const FastHuffmanTable& fast, uint32_t length, uint32_t co
 
 uint16_t DecodeHuffmanExact(const FastHuffmanTable& fast) {
   JpegDecoderState& state = DecoderState;
-  // The restart look-ahead, as DecodeHuffman makes it: a restart marker at
-  // the cursor and only 1-bits left unread in currentByte.
-  if (PeekByte(0) == 0xFF && IsRestartCode(PeekByte(1))) {
-    const uint8_t unread = static_cast<uint8_t>(state.bitMask - 1);
-    if ((state.currentByte & unread) == unread) {
-      state.endOfData = 1;
-      return 0;
-    }
+  if (RestartMarkerAhead()) {
+    state.endOfData = 1;
+    return 0;
   }
   uint32_t code = 0;
   for (uint32_t length = 1; length <= 16; ++length) {

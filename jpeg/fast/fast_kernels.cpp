@@ -27,6 +27,14 @@ void ChooseFastKernels(KernelCap cap) {
 
 bool FastKernelsChosen() { return Chosen; }
 
+// A test build may cap the first decode's choice (SPLASH_KERNEL_CAP: Scalar
+// or Sse2), so that a program that cannot call ChooseFastKernels, such as
+// the DLL under Wine (the test DLLs of startup/CMakeLists.txt), runs the
+// plainer kernels on a processor that has better. Builds that ship set nothing.
+#ifndef SPLASH_KERNEL_CAP
+#define SPLASH_KERNEL_CAP Best
+#endif
+
 void ChooseFastKernelsOnce() {
-  if (!Chosen) ChooseFastKernels(KernelCap::Best);
+  if (!Chosen) ChooseFastKernels(KernelCap::SPLASH_KERNEL_CAP);
 }

@@ -10,21 +10,6 @@
 
 namespace {
 
-constexpr uint32_t Opaque = 0xFF000000u;
-
-// YCbCrToRgb and the pixel word in one.
-inline uint32_t ColourPixel(int32_t y, int32_t cb, int32_t cr) {
-  const int32_t blue = cb - CHROMA_BIAS;
-  const int32_t red = cr - CHROMA_BIAS;
-  const auto r = static_cast<uint32_t>(ClampToSample(y + ((red * RED_FROM_CR) >> COLOUR_FRACTION_BITS)));
-  const auto g = static_cast<uint32_t>(ClampToSample(y - ((blue * GREEN_FROM_CB) >> COLOUR_FRACTION_BITS) -
-                                                     ((red * GREEN_FROM_CR) >> COLOUR_FRACTION_BITS)));
-  const auto b = static_cast<uint32_t>(ClampToSample(y + ((blue * BLUE_FROM_CB) >> COLOUR_FRACTION_BITS)));
-  return Opaque | r << 16 | g << 8 | b;
-}
-
-constexpr uint32_t GreyPixel(uint32_t v) { return Opaque + v * 0x010101u; }
-
 // Luminance sample of MCU pixel (x, y): blocks left to right, top to bottom.
 inline uint8_t LumaAt(const SampleBytes* luma, uint32_t x, uint32_t y) {
   return luma[(y >> 3) * 2 + (x >> 3)].v[(y & 7) * 8 + (x & 7)];
@@ -40,7 +25,7 @@ inline uint8_t LumaAt(const SampleBytes* luma, uint32_t x, uint32_t y) {
   for (uint32_t y = 0; y < rows; ++y) {
     for (uint32_t x = 0; x < columns; ++x) {
       const uint32_t chroma = ChromaIndex(mcu, x, y);
-      topLeft[y * width + x] = ColourPixel(LumaAt(luma, x, y), cb.v[chroma], cr.v[chroma]);
+      topLeft[y * width + x] = ColourPixelWord(ConvertYCbCr(LumaAt(luma, x, y), cb.v[chroma], cr.v[chroma]));
     }
   }
 }
@@ -58,7 +43,7 @@ void StoreGreyBlock(const SampleBytes& block, uint32_t mcuX, uint32_t mcuY) {
     return;
   }
   for (uint32_t i = 0; i < rows; ++i) {
-    for (uint32_t j = 0; j < columns; ++j) topLeft[i * width + j] = GreyPixel(block.v[i * 8 + j]);
+    for (uint32_t j = 0; j < columns; ++j) topLeft[i * width + j] = GreyPixelWord(block.v[i * 8 + j]);
   }
 }
 

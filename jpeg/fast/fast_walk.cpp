@@ -38,12 +38,11 @@ struct ComponentTables {
   uint16_t quantSelector;
 };
 
-// As the reference walk resynchronises: skip the restart marker if it is
-// still ahead, start the next interval on a fresh byte, predictors to 0.
+// As the reference walk resynchronises, on the exact reader: the next
+// interval on a fresh byte, predictors to 0.
 void Resynchronise(FastBitReader& reader, FastWalkState& walk) {
   StoreFastReader(reader);
-  if (PeekByte(0) == 0xFF && IsRestartCode(PeekByte(1))) DecoderState.cursor += 2;
-  FetchEntropyByte();
+  StartNextInterval();
   LoadFastReader(reader);
   walk.lumaDcPredictor = 0;
   walk.cbDcPredictor = 0;

@@ -1,5 +1,5 @@
 // The byte source: every input byte the decoder looks at comes through here.
-#include "decoder_state.h"
+#include "front_end.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 // the segment's length field and consumes exactly the bytes it reads; the
 // marker scan goes on from wherever a reader stops, so bytes a reader leaves
 // are searched for markers like any other.
-#include "decoder_state.h"
+#include "front_end.h"
+#include "idct_arithmetic.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void ParseQuantTables() {
     for (int k = 0; k < 64; ++k) {
       const int natural = ZigzagRow[k] * 8 + ZigzagColumn[k];
       const uint32_t value = ReadByte();
-      table[natural] = static_cast<uint16_t>((value * AanScaleTable[natural]) >> 12);
+      table[natural] = static_cast<uint16_t>((value * AanScaleTable[natural]) >> QUANT_SCALE_SHIFT);
     }
     state.quantTableCount += 1;
   } while (consumed < length);

@@ -2,7 +2,8 @@
 // that handles 0xFF stuffing and EOI, a Huffman decoder that searches the
 // canonical table linearly and looks ahead for restart markers, the
 // receive-and-extend step, and the block decoder with DC prediction.
-#include "decoder_state.h"
+#include "front_end.h"
+#include "reference_walk.h"
 
 namespace {
 
@@ -19,21 +20,16 @@ bool LoadEntropyByte() {
   return true;
 }
 
-// The restart look-ahead: a restart marker waits at the cursor and every bit
-// still unread in currentByte is a 1 (the fill bits that end an interval).
-// Consumes nothing.
+}  // namespace
+
+void FetchEntropyByte() { LoadEntropyByte(); }
+
 bool RestartMarkerAhead() {
   const JpegDecoderState& state = DecoderState;
   if (PeekByte(0) != 0xFF || !IsRestartCode(PeekByte(1))) return false;
   const uint8_t unread = static_cast<uint8_t>(state.bitMask - 1);
   return (state.currentByte & unread) == unread;
 }
-
-constexpr uint16_t NO_MATCH = 0xFFFF;
-
-}  // namespace
-
-void FetchEntropyByte() { LoadEntropyByte(); }
 
 uint16_t ReadBit() {
   JpegDecoderState& state = DecoderState;

@@ -7,8 +7,8 @@
 // 32-bit two's complement that wraps on overflow, multiplier products shifted
 // right arithmetically by 8 with no rounding constant, and a 16-bit workspace
 // between the passes.
-#include "decoder_state.h"
 #include "idct_arithmetic.h"
+#include "reference_walk.h"
 
 namespace {
 

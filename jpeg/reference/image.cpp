@@ -2,13 +2,11 @@
 // and top to bottom, storing each block's samples into the pixel buffer with
 // the right and bottom edges clipped, and resynchronising at the restart
 // marker that ends each MCU row when the picture has restart markers.
-#include "decoder_state.h"
-#include "mcu_shape.h"
+#include "colour_arithmetic.h"
+#include "front_end.h"
+#include "reference_walk.h"
 
 namespace {
-
-// A grey sample in all three colour bytes, 0xFF on top.
-constexpr uint32_t GreyPixel(int16_t sample) { return 0xFF000000u + static_cast<uint32_t>(sample) * 0x010101u; }
 
 void DecodeGreyMcu(WalkState& walk) {
   const JpegDecoderState& state = DecoderState;
@@ -20,24 +18,29 @@ void DecodeGreyMcu(WalkState& walk) {
     for (uint32_t j = 0; j < 8; ++j) {
       const uint32_t x = walk.mcuX + j;
       if (x >= state.frameWidth) break;
-      PutPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y), GreyPixel(block[i * 8 + j]), state.pixels);
+      PutPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y), GreyPixelWord(static_cast<uint32_t>(block[i * 8 + j])), state.pixels);
     }
   }
 }
 
-// The restart marker that ends the row is skipped when it is still ahead;
-// when the row's data ended exactly on a byte boundary the bit reader has
-// already taken the marker's 0xFF as data and dropped its code. Either way the
-// next interval starts on a fresh byte and the predictors start again at 0.
+// The next interval starts on a fresh byte and the predictors start again
+// at 0.
 void Resynchronise(WalkState& walk) {
-  if (PeekByte(0) == 0xFF && IsRestartCode(PeekByte(1))) DecoderState.cursor += 2;
-  FetchEntropyByte();
+  StartNextInterval();
   walk.lumaDcPredictor = 0;
   walk.cbDcPredictor = 0;
   walk.crDcPredictor = 0;
 }
 
 }  // namespace
+
+// The restart marker that ends the row is skipped when it is still ahead;
+// when the row's data ended exactly on a byte boundary the bit reader has
+// already taken the marker's 0xFF as data and dropped its code.
+void StartNextInterval() {
+  if (PeekByte(0) == 0xFF && IsRestartCode(PeekByte(1))) DecoderState.cursor += 2;
+  FetchEntropyByte();
+}
 
 void PutPixel(uint16_t column, uint16_t row, uint32_t pixel, uint32_t* pixels) {
   pixels[column + uint32_t{DecoderState.frameWidth} * row] = pixel;

@@ -44,6 +44,7 @@ using HDC = HDC__*;
 using HBITMAP = HBITMAP__*;
 
 #define WINAPI
+#define WINAPIV
 #define CALLBACK
 #define APIENTRY
 

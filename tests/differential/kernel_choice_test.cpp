@@ -68,15 +68,23 @@ TEST(KernelChoice, AVX2KernelsAreTakenWhereTheProcessorHasThem) {
 }
 #endif
 
+// What the first decode takes: the best kernels, unless a test build capped
+// them (SPLASH_KERNEL_CAP).
+#ifdef SPLASH_KERNEL_CAP
+constexpr KernelCap FIRST_DECODE_CAP = KernelCap::SPLASH_KERNEL_CAP;
+#else
+constexpr KernelCap FIRST_DECODE_CAP = KernelCap::Best;
+#endif
+
 // CTest runs each test in a process of its own, where this one comes first.
-TEST(KernelChoice, TheFirstDecodeChoosesTheBestKernels) {
+TEST(KernelChoice, TheFirstDecodeChoosesTheBestKernelsUpToTheBuildsCap) {
   if (FastKernelsChosen()) GTEST_SKIP() << "another test of this process chose the kernels first";
   std::ifstream file(SPLASH_FIXTURES_DIR "/c420-50x40.jpg", std::ios::binary);
   const std::vector<uint8_t> picture(std::istreambuf_iterator<char>(file), {});
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(DecodeFrom(JpegDecoderState{}, WalkKind::Fast, picture).result, 1);
   EXPECT_TRUE(FastKernelsChosen());
-  EXPECT_TRUE(ChosenKernels == ExpectedTable(KernelCap::Best));
+  EXPECT_TRUE(ChosenKernels == ExpectedTable(FIRST_DECODE_CAP));
 }
 
 }  // namespace

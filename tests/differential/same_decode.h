@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "decode.h"
 #include "decoder_state.h"
 
 struct DecodeOutcome {

@@ -2,7 +2,7 @@
 // the start-of-image marker, huge frames, pictures without tables. Each input
 // lives in a heap block of exactly its size, so the sanitizer build catches
 // any read past its end; every decode must end, return 1 (the input starts
-// with SOI, unless its frame is too large for a buffer), and leave nothing
+// with SOI, unless its frame is over the pixel limit), and leave nothing
 // allocated but its own buffer.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "jpeg_decoder.h"
 #include "native/stand_in.h"
 #include "picture_builders.h"
 
@@ -35,6 +36,12 @@ class BadInputTest : public ::testing::Test {
   size_t liveBlocks_ = 0;
 };
 
+// What a decode of input starting with SOI returns, by the frame it read:
+// 0 only for a frame over the pixel limit.
+int32_t ResultForTheFrameRead() {
+  return uint64_t{DecoderState.frameWidth} * DecoderState.frameHeight > JPEG_MAX_PIXELS ? 0 : 1;
+}
+
 TEST_F(BadInputTest, EveryPrefixOfRealPicturesDecodes) {
   for (const char* name : {"grey-13x19.jpg", "c420-41x29.jpg", "c422-restart-50x27.jpg", "c444-37x21.jpg"}) {
     const Bytes whole = ReadFixture(name);
@@ -42,9 +49,8 @@ TEST_F(BadInputTest, EveryPrefixOfRealPicturesDecodes) {
     for (size_t length = 2; length <= whole.size(); ++length) {
       const DecodedPicture picture = DecodeExactCopy(Bytes(whole.begin(), whole.begin() + length));
       // A cut inside the frame header reads its size from the EOI markers past
-      // the end (0xFFD9 x 0xFFD9), too large for a buffer: no picture.
-      const bool tooLarge = uint64_t{DecoderState.frameWidth} * DecoderState.frameHeight * 4 > UINT32_MAX;
-      ASSERT_EQ(picture.result, tooLarge ? 0 : 1) << name << " cut at " << length;
+      // the end (0xFFD9 x 0xFFD9), over the pixel limit: no picture.
+      ASSERT_EQ(picture.result, ResultForTheFrameRead()) << name << " cut at " << length;
     }
   }
 }
@@ -59,7 +65,8 @@ TEST_F(BadInputTest, RandomBytesAfterStartOfImage) {
       const uint32_t r = random();
       input.push_back((r & 3) == 0 ? 0xFF : static_cast<uint8_t>(r >> 8));
     }
-    ASSERT_EQ(DecodeExactCopy(input).result, 1) << "round " << round;
+    const DecodedPicture picture = DecodeExactCopy(input);
+    ASSERT_EQ(picture.result, ResultForTheFrameRead()) << "round " << round;
   }
 }
 

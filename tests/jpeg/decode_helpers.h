@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "decoder_state.h"
+#include "decode.h"
+#include "front_end.h"
+#include "reference_walk.h"
 #include "jpeg_builder.h"
 
 struct DecodedPicture {

@@ -127,9 +127,33 @@ TEST_F(MarkerTest, EmptyFrameHasNoBuffer) {
   }
 }
 
+// Frames at the pixel limit, by shape: the last that has a picture and the
+// first that has none.
+TEST_F(MarkerTest, PixelLimitIsTheLastFrameWithABuffer) {
+  struct Case {
+    uint16_t width, height;
+    int32_t result;
+  };
+  static_assert(JPEG_MAX_PIXELS == 8192u * 8192u);
+  for (const Case c : {Case{8192, 8192, 1}, Case{65535, 1024, 1}, Case{8193, 8192, 0}, Case{8192, 8193, 0},
+                       Case{65535, 1025, 0}, Case{65535, 65535, 0}}) {
+    JpegBuilder jpeg;
+    jpeg.Soi().Sof0(c.width, c.height, {{1, 0x11, 0}}).Eoi();
+    ResetDecoderState();
+    uint32_t* pixels = nullptr;
+    int32_t w = -7, h = -7, bpp = -7;
+    const Bytes& input = jpeg.bytes();
+    EXPECT_EQ(DecodeJpeg(input.data(), static_cast<uint32_t>(input.size()), &pixels, &w, &h, &bpp), c.result)
+        << c.width << " x " << c.height;
+    EXPECT_EQ(pixels != nullptr, c.result == 1) << c.width << " x " << c.height;
+    EXPECT_EQ(w, c.result == 1 ? c.width : -7) << c.width << " x " << c.height;
+    FreeBlock(pixels);
+  }
+}
+
 TEST_F(MarkerTest, NoBufferMeansNoPictureAndNothingStored) {
   JpegBuilder huge;
-  huge.Soi().Sof0(65535, 65535, {{1, 0x11, 0}}).Eoi();  // 16 GiB of words
+  huge.Soi().Sof0(8193, 8192, {{1, 0x11, 0}}).Eoi();  // one row over the pixel limit
   JpegBuilder small;
   small.Soi().Sof0(64, 64, {{1, 0x11, 0}}).Eoi();
 
@@ -139,11 +163,13 @@ TEST_F(MarkerTest, NoBufferMeansNoPictureAndNothingStored) {
     ResetDecoderState();
     uint32_t* pixels = nullptr;
     int32_t w = -7, h = -7, bpp = -7;
+    const std::size_t blocksBefore = standin::LiveBlockCount();
     EXPECT_EQ(DecodeJpeg(input.data(), static_cast<uint32_t>(input.size()), &pixels, &w, &h, &bpp), 0);
     EXPECT_EQ(pixels, nullptr);
     EXPECT_EQ(w, -7);
     EXPECT_EQ(h, -7);
     EXPECT_EQ(bpp, -7);
+    EXPECT_EQ(standin::LiveBlockCount(), blocksBefore);
   }
 }
 

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "file_bytes.h"
+#include "input_file.h"
+#include "tool_limits.h"
 
 std::string FixturePath(const std::string& name) { return std::string(SPLASH_FIXTURES) + "/" + name; }
 
 std::vector<uint8_t> FixtureBytes(const std::string& name) {
-  FileBytes file = ReadWholeFile(FixturePath(name));
+  FileBytes file = ReadInputFile(FixturePath(name), kMaxInputFileBytes);
   EXPECT_EQ(file.outcome, ReadOutcome::Read) << name << ": " << file.problem;
   return file.bytes;
 }

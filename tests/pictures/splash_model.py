@@ -3,11 +3,15 @@
 baseline pictures, written from the decoder's design rather than its code:
 standard Huffman decoding (ITU-T T.81 Annex F), the AAN-scaled quantisation
 tables, the fixed-point inverse DCT with its 16-bit workspace, the integer
-YCbCr conversion and the three MCU layouts. It prints the pixel hash that
-picture_pins_test.cpp pins, so the pins come from two implementations.
+YCbCr conversion and the three MCU layouts. It prints the pixel hash of
+each file; with --check it decodes every picture of the pin file that
+picture_pins_test.cpp reads and fails unless each size and hash is the
+pinned one, so the pins hold for two implementations.
 
 usage: splash_model.py FILE.jpg...
+       splash_model.py --check PINS.txt FIXTURE_DIR
 """
+import os
 import math
 import sys
 
@@ -243,7 +247,31 @@ def fnv(words):
     return h
 
 
+def check(pins_path, fixture_dir):
+    wrong = 0
+    pins = 0
+    with open(pins_path) as pins_file:
+        for line in pins_file:
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, width, height, pinned = line.split()
+            w, h, words = decode(os.path.join(fixture_dir, name))
+            got = f"{w} x {h} 0x{fnv(words):016x}"
+            expected = f"{width} x {height} 0x{int(pinned, 16):016x}"
+            pins += 1
+            if got != expected:
+                wrong += 1
+                print(f"{name}: the model gives {got}, the pin says {expected}")
+    if pins == 0:
+        print(f"no pins in {pins_path}")
+        return 1
+    print(f"{pins - wrong} of {pins} pins agree with the model")
+    return 1 if wrong else 0
+
+
 if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "--check":
+        sys.exit(check(sys.argv[2], sys.argv[3]))
     for path in sys.argv[1:]:
         w, h, words = decode(path)
         print(f"{path}: {w} x {h} 0x{fnv(words):016x}")

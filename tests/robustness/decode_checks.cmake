@@ -6,5 +6,5 @@ if(NOT TARGET splash_decode_checks)
     ${CMAKE_CURRENT_LIST_DIR}/work_bound.cpp
   )
   target_include_directories(splash_decode_checks PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(splash_decode_checks PUBLIC splash_jpeg splash_platform PRIVATE splash_warnings)
+  target_link_libraries(splash_decode_checks PUBLIC splash_jpeg_internal splash_platform PRIVATE splash_warnings)
 endif()

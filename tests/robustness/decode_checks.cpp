@@ -21,10 +21,9 @@ std::string Describe(const char* what, uint64_t got, uint64_t expected) {
   return text;
 }
 
-// Whether the heap could refuse a block of `bytes`: over 32 bits, or over
-// what the ceiling leaves.
+// Whether the heap could refuse a block of `bytes`: over what the ceiling
+// leaves.
 bool AllocationMayFail(uint64_t bytes, std::size_t heapCeiling, std::size_t liveBytes) {
-  if (bytes > UINT32_MAX) return true;
   return heapCeiling != 0 && bytes + liveBytes > heapCeiling;
 }
 
@@ -58,11 +57,14 @@ CheckedDecodeResult CheckedDecode(const uint8_t* input, uint32_t length, std::si
       failure = "result 0 but an output was written";
     } else if (standin::LiveBlockCount() != blocksBefore) {
       failure = Describe("live blocks after result 0", standin::LiveBlockCount(), blocksBefore);
-    } else if (startsWithSoi && (pixelCount == 0 || !AllocationMayFail(pixelCount * 4, heapCeiling, bytesBefore))) {
+    } else if (startsWithSoi && (pixelCount == 0 || (pixelCount <= JPEG_MAX_PIXELS &&
+                                                     !AllocationMayFail(pixelCount * 4, heapCeiling, bytesBefore)))) {
       failure = "result 0 for a JPEG whose buffer the heap would give";
     }
   } else if (!startsWithSoi) {
     failure = "result 1 for input without SOI";
+  } else if (pixelCount > JPEG_MAX_PIXELS) {
+    failure = "result 1 for a frame over the pixel limit";
   } else if (bitsPerPixel != 32) {
     failure = Describe("bits per pixel", static_cast<uint64_t>(bitsPerPixel), 32);
   } else if (width != state.frameWidth || height != state.frameHeight) {

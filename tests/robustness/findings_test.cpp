@@ -26,7 +26,13 @@ std::vector<std::filesystem::path> Findings() {
   return paths;
 }
 
+// With no finding in the folder there is nothing to replay: the test says so
+// as skipped rather than passing.
+#define SKIP_WITHOUT_FINDINGS() \
+  if (Findings().empty()) GTEST_SKIP() << "no findings in " << SPLASH_FINDINGS_DIR
+
 TEST(FindingsTest, EveryFindingDecodesWithinItsPromises) {
+  SKIP_WITHOUT_FINDINGS();
   standin::SetHeapCeiling(FUZZ_CEILING);
   for (const auto& path : Findings()) {
     const Bytes input = ReadFile(path.string());
@@ -46,6 +52,7 @@ TEST(FindingsTest, EveryFindingDecodesWithinItsPromises) {
 }
 
 TEST(FindingsTest, EveryFindingRunsThroughTheSplashLeavingNothingBehind) {
+  SKIP_WITHOUT_FINDINGS();
   for (const auto& path : Findings()) {
     const Bytes input = ReadFile(path.string());
     EXPECT_EQ(CheckedSplash(input.data(), input.size(), FUZZ_CEILING), "") << path.filename();

@@ -78,12 +78,11 @@ TEST_F(HeapCeilingTest, TheCheckedDecodeCallsAFailureTheCeilingDoesNotExplainAFi
   EXPECT_EQ(decoded.failure, "result 0 for a JPEG whose buffer the heap would give");
 }
 
-TEST_F(HeapCeilingTest, AFrameNearTheLargestDecodesAtOnceUnderA32BitCeiling) {
-  // 16383 x 16383 x 4 bytes fits in 32 bits but not in a 32-bit process:
-  // with the ceiling the allocation fails at once, instead of the native
-  // build spending minutes on a gigabyte picture.
-  standin::SetHeapCeiling(std::size_t{512} << 20);
-  const Bytes input = SOI + FlatDqt(0, 1) + DcOnlyTables(false) + Sof0(16383, 16383, GREY_FRAME) + Sos(GREY_SCAN);
+TEST_F(HeapCeilingTest, TheLargestFrameFailsAtOnceUnderALowerCeiling) {
+  // 8192 x 8192, the most pixels the decoder takes, needs 256 MiB: under a
+  // lower ceiling the allocation fails at once, before any walk.
+  standin::SetHeapCeiling(std::size_t{255} << 20);
+  const Bytes input = SOI + FlatDqt(0, 1) + DcOnlyTables(false) + Sof0(8192, 8192, GREY_FRAME) + Sos(GREY_SCAN);
   uint32_t* pixels = nullptr;
   int32_t width = -1, height = -1, bits = -1;
   EXPECT_EQ(DecodeJpeg(input.data(), static_cast<uint32_t>(input.size()), &pixels, &width, &height, &bits), 0);

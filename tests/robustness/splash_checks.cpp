@@ -56,7 +56,7 @@ std::string CheckedSplash(const uint8_t* bytes, std::size_t size, std::size_t he
 
   const std::size_t handles = standin::LiveHandleCount();
   const std::size_t blocks = standin::LiveBlockCount();
-  ShowSplash();
+  ShowSplash(LibraryInstance, ModuleFileName);
   std::string failure;
   const auto& dialogs = standin::Dialogs();
   if (standin::LiveHandleCount() != handles) {

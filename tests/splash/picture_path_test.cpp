@@ -36,7 +36,7 @@ TEST_F(PicturePathTest, PictureNameGoesBehindTheLastBackslashOnly) {
   for (const Case& c : cases) {
     standin::Reset();
     lstrcpyA(ModuleFileName, c.moduleFileName.c_str());
-    EXPECT_EQ(ShowSplash(), 0) << c.name;  // none of these files exists
+    EXPECT_EQ(ShowSplash(LibraryInstance, ModuleFileName), 0) << c.name;  // none of these files exists
     EXPECT_EQ(standin::OpenedPaths(), c.expectedOpens) << c.name;
     EXPECT_TRUE(standin::Dialogs().empty()) << c.name;
   }

@@ -26,7 +26,7 @@ TEST_F(ShowSplashTest, WindowShowsOurDecodersPixelsCutByTheBorder) {
   ASSERT_EQ(expected.width, 101);
   ASSERT_EQ(expected.height, 67);
 
-  EXPECT_NE(ShowSplash(), 0) << "the bitmap is deleted after the dialog";
+  EXPECT_NE(ShowSplash(LibraryInstance, ModuleFileName), 0) << "the bitmap is deleted after the dialog";
   ASSERT_EQ(standin::Dialogs().size(), 1u);
   const standin::DialogRecord& dialog = standin::Dialogs()[0];
   EXPECT_EQ(dialog.module, LibraryInstance);
@@ -57,7 +57,7 @@ TEST_F(ShowSplashTest, ADamagedPictureStillShowsWithinItsFile) {
   std::vector<uint8_t> jpeg = MakeJpeg(64, 64);
   jpeg.resize(jpeg.size() / 2);
   WriteFile("mirtova.jpg", jpeg);
-  EXPECT_NE(ShowSplash(), 0);
+  EXPECT_NE(ShowSplash(LibraryInstance, ModuleFileName), 0);
   ASSERT_EQ(standin::Dialogs().size(), 1u);
   EXPECT_EQ(standin::Dialogs()[0].windowRect.right - standin::Dialogs()[0].windowRect.left, 64);
 }
@@ -96,7 +96,7 @@ TEST_F(ShowSplashTest, NoPictureMeansNoWindowAndNothingLeftBehind) {
     standin::Reset();
     std::filesystem::remove(NativePath("mirtova.jpg"));
     c.arrange();
-    EXPECT_EQ(ShowSplash(), c.expectedResult) << c.name;
+    EXPECT_EQ(ShowSplash(LibraryInstance, ModuleFileName), c.expectedResult) << c.name;
     EXPECT_TRUE(standin::Dialogs().empty()) << c.name;
     if (heldOpen != INVALID_HANDLE_VALUE) {
       CloseHandle(heldOpen);
@@ -105,6 +105,53 @@ TEST_F(ShowSplashTest, NoPictureMeansNoWindowAndNothingLeftBehind) {
     EXPECT_EQ(standin::LiveHandleCount(), 0u) << c.name;
     EXPECT_EQ(standin::LiveBlockCount(), 0u) << c.name;
   }
+}
+
+// The two size limits at their boundaries: the last file size and frame that
+// still load, and the first that do not.
+TEST_F(ShowSplashTest, SizeLimitsAtTheirBoundaries) {
+  // A picture padded with zero bytes after its EOI loads whatever its length;
+  // the padding is sparse, so the test writes almost nothing. Read as its low
+  // 32 bits, the 4 GiB file would be a picture cut after 100 bytes.
+  const std::vector<uint8_t> good = MakeJpeg(16, 16);
+  // SOI, a grey SOF0 of the given size, EOI: no scan, so no walk.
+  auto frame = [](uint16_t width, uint16_t height) {
+    return std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8,
+                                static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+                                static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width),
+                                1, 1, 0x11, 0, 0xFF, 0xD9};
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint64_t fileSize;
+    int32_t width;  // 0: no picture
+    int32_t height;
+  };
+  const Case cases[] = {
+      {"file of the limit's size", good, SPLASH_MAX_FILE_BYTES, 16, 16},
+      {"file one byte over the limit", good, uint64_t{SPLASH_MAX_FILE_BYTES} + 1, 0, 0},
+      {"file of 4 GiB and 100 bytes", good, (uint64_t{1} << 32) + 100, 0, 0},
+      {"frame of the pixel limit", frame(8192, 8192), 0, 8192, 8192},
+      {"frame one row over the pixel limit", frame(8192, 8193), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    WriteFile("mirtova.jpg", c.bytes);
+    if (c.fileSize != 0) std::filesystem::resize_file(NativePath("mirtova.jpg"), c.fileSize);
+    HBITMAP bitmap = nullptr;
+    EXPECT_EQ(LoadJpegBitmap(WindowsPath("mirtova.jpg").c_str(), &bitmap), c.width != 0 ? 1 : 0) << c.name;
+    EXPECT_EQ(bitmap != nullptr, c.width != 0) << c.name;
+    if (bitmap != nullptr) {
+      BITMAP size{};
+      GetObjectA(bitmap, sizeof(size), &size);
+      EXPECT_EQ(size.bmWidth, c.width) << c.name;
+      EXPECT_EQ(size.bmHeight, c.height) << c.name;
+      DeleteObject(bitmap);
+    }
+    EXPECT_EQ(standin::LiveBlockCount(), 0u) << c.name;
+    EXPECT_EQ(standin::LiveHandleCount(), 0u) << c.name;
+  }
+  std::filesystem::remove(NativePath("mirtova.jpg"));
 }
 
 TEST_F(ShowSplashTest, LoadJpegBitmapReportsADecodedPictureEvenWithoutABitmap) {

@@ -1,6 +1,7 @@
 #include "tool_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "file_bytes.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "tool_limits.h"
 
 std::string Fixture(const std::string& name) { return std::string(SPLASH_FIXTURES) + "/" + name; }
 
@@ -27,13 +30,25 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-std::vector<uint8_t> FileContents(const std::string& path) { return ReadWholeFile(path).bytes; }
+std::vector<uint8_t> FileContents(const std::string& path) { return ReadInputFile(path, kMaxInputFileBytes).bytes; }
 
 void WriteContents(const std::string& path, const std::vector<uint8_t>& bytes) {
-  EXPECT_EQ(WriteWholeFile(path, bytes), "") << path;
+  EXPECT_EQ(WriteOutputFile(path, bytes), "") << path;
 }
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,7 +57,7 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-ToolRun RunTool(const std::vector<std::string>& arguments) {
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits) {
   ToolRun run;
   const std::string folder = ScratchFolder();
   const std::string outPath = folder + "/stdout", errPath = folder + "/stderr";
@@ -50,8 +65,22 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
   if (child == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (limits.memory != 0 && kAddressSanitizer) {
+      const std::string megabytes = std::to_string(limits.memory >> 20);
+      const char* given = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string(given != nullptr ? given : "") +
+                                  ":allocator_may_return_null=1:max_allocation_size_mb=" + megabytes +
+                                  ":hard_rss_limit_mb=" + megabytes;
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    } else if (limits.memory != 0) {
+      const rlimit space{limits.memory, limits.memory};
+      setrlimit(RLIMIT_AS, &space);
+    }
+    if (limits.seconds != 0) alarm(limits.seconds);
     std::vector<char*> argv;
     std::string program = SPLASHPIC_BINARY;
     argv.push_back(program.data());

@@ -16,10 +16,20 @@ std::vector<uint8_t> FileContents(const std::string& path);
 void WriteContents(const std::string& path, const std::vector<uint8_t>& bytes);
 
 struct ToolRun {
-  int exitCode = -1;
+  int exitCode = -1;   // 128 + the signal when it was killed
   std::string out;
   std::string err;
 };
 
-// Runs the built splashpic with these arguments.
-ToolRun RunTool(const std::vector<std::string>& arguments);
+// Limits for one run, which the processes it starts inherit: the memory it
+// may take (0: no limit) and the seconds after which it is killed. The
+// memory limit is the address space (RLIMIT_AS); an AddressSanitizer build
+// reserves terabytes of that, so there it is the largest single allocation
+// and the resident size instead, and an allocation past it returns null.
+struct RunLimits {
+  uint64_t memory = 0;
+  unsigned seconds = 0;
+};
+
+// Runs the built splashpic with these arguments, with standard input empty.
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits = {});

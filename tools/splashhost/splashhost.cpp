@@ -3,28 +3,46 @@
 // start-up, reports how long the call held the start-up, and then "starts"
 // (prints a line and exits 0).
 //
-//   splashhost.exe               call mainDLLInit with a host block
-//   splashhost.exe --null-block  call it with a null block: the DLL ends the
-//                                process with exit code 0 and shows nothing
+//   splashhost.exe                   call mainDLLInit with a host block
+//   splashhost.exe --null-block      call it with a null block: the DLL ends
+//                                    the process with exit code 0, no window
+//   splashhost.exe --threads N       first start and end N threads, then ask
+//                                    DisableThreadLibraryCalls for the DLL
+//   splashhost.exe --stack-offset N  call with the stack pointer N (0, 4, 8
+//                                    or 12) bytes past a 16-byte boundary, as
+//                                    hosts that promise only 4 bytes may
+//   splashhost.exe --call-as stdcall|cdecl
+//                                    call through a pointer of that
+//                                    convention and report the stack pointer
+//                                    before and after
 //   splashhost.exe --watch-paint X Y RRGGBB
-//                                also report when the screen's pixel (X, Y)
-//                                first shows that colour after the call: the
-//                                time to the first painted frame
+//                                    also report when the screen's pixel
+//                                    (X, Y) first shows that colour after the
+//                                    call: the time to the first painted frame
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "call_at_stack_offset.h"
 #include "startup.h"
 
 namespace {
 
 using StartUpCall = decltype(&mainDLLInit);
+using StdcallStartUpCall = void(__stdcall*)(void* hostBlock);
+using CdeclStartUpCall = void(__cdecl*)(void* hostBlock);
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_DLL = 3;
 constexpr int EXIT_NO_EXPORT = 4;
+constexpr int EXIT_THREADS = 5;
+
+constexpr const char* USAGE =
+    "usage: splashhost.exe [--null-block] [--threads N] [--stack-offset 0|4|8|12] [--call-as stdcall|cdecl]\n"
+    "                      [--watch-paint X Y RRGGBB]\n";
 
 // What a game would hand over; the start-up sequence only checks that it is
 // there.
@@ -32,9 +50,7 @@ struct HostBlock {
   char name[16];
 };
 
-long long ElapsedMicroseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {
-  return (to.QuadPart - from.QuadPart) * 1000000 / frequency.QuadPart;
-}
+enum class CallKind { Direct, StackOffset, StdcallPointer, CdeclPointer };
 
 // The watch for the first painted frame: a thread that reads one screen
 // pixel about every millisecond while the call runs, and notes the first
@@ -63,6 +79,7 @@ DWORD WINAPI WatchForPaint(void* parameter) {
   return 0;
 }
 
+// X, Y and RRGGBB.
 bool ParseWatch(char** argv, PaintWatch& watch) {
   char* end = nullptr;
   watch.x = static_cast<int>(std::strtol(argv[0], &end, 10));
@@ -75,26 +92,102 @@ bool ParseWatch(char** argv, PaintWatch& watch) {
   return true;
 }
 
+struct Options {
+  bool nullBlock = false;
+  bool watchPaint = false;
+  PaintWatch watch;
+  int threads = 0;
+  CallKind call = CallKind::Direct;
+  uint32_t stackOffset = 0;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--null-block") == 0) {
+      options.nullBlock = true;
+    } else if (std::strcmp(argv[i], "--watch-paint") == 0 && i + 3 < argc) {
+      if (!ParseWatch(argv + i + 1, options.watch)) return false;
+      options.watchPaint = true;
+      i += 3;
+    } else if (std::strcmp(argv[i], "--threads") == 0 && hasValue) {
+      options.threads = std::atoi(argv[++i]);
+      if (options.threads < 1 || options.threads > 64) return false;
+    } else if (std::strcmp(argv[i], "--stack-offset") == 0 && hasValue) {
+      options.call = CallKind::StackOffset;
+      options.stackOffset = static_cast<uint32_t>(std::atoi(argv[++i]));
+      if (options.stackOffset > 12 || options.stackOffset % 4 != 0) return false;
+    } else if (std::strcmp(argv[i], "--call-as") == 0 && hasValue) {
+      ++i;
+      if (std::strcmp(argv[i], "stdcall") == 0) {
+        options.call = CallKind::StdcallPointer;
+      } else if (std::strcmp(argv[i], "cdecl") == 0) {
+        options.call = CallKind::CdeclPointer;
+      } else {
+        return false;
+      }
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+DWORD WINAPI EmptyThread(LPVOID) { return 0; }
+
+// Starts and ends `count` threads one after another, then asks the platform to
+// turn off thread notifications for the DLL. That fails for a DLL with static
+// TLS, whose every thread would then call into it.
+bool RunThreadsThenDisableCalls(HMODULE library, int count) {
+  for (int i = 0; i < count; ++i) {
+    HANDLE thread = CreateThread(nullptr, 0, EmptyThread, nullptr, 0, nullptr);
+    if (thread == nullptr) return false;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+  SetLastError(0);
+  BOOL disabled = DisableThreadLibraryCalls(library);
+  std::printf("splashhost: %d threads started and ended; DisableThreadLibraryCalls(splash.dll) = %d, error %lu\n",
+              count, disabled ? 1 : 0, GetLastError());
+  return true;
+}
+
+uint32_t StackPointer() {
+  uint32_t value;
+  __asm__ volatile("movl %%esp, %0" : "=r"(value));
+  return value;
+}
+
+// Calls the export through a pointer of the given convention, as a host
+// compiled that way would, and reports the stack pointer around the call. The
+// host is built with frame pointers (CMakeLists.txt), as the hosts this
+// models are: a callee that leaves the argument where the pointer's type says
+// it pops it costs this frame one word, which its epilogue discards.
+__attribute__((noinline)) void CallThroughPointer(FARPROC entry, void* block, CallKind kind) {
+  const char* name = kind == CallKind::StdcallPointer ? "__stdcall" : "__cdecl";
+  uint32_t before = StackPointer();
+  if (kind == CallKind::StdcallPointer) {
+    reinterpret_cast<StdcallStartUpCall>(reinterpret_cast<void*>(entry))(block);
+  } else {
+    reinterpret_cast<CdeclStartUpCall>(reinterpret_cast<void*>(entry))(block);
+  }
+  uint32_t after = StackPointer();
+  std::printf("splashhost: called through a %s pointer: ESP %08lx before, %08lx after, %ld bytes left on the stack\n",
+              name, static_cast<unsigned long>(before), static_cast<unsigned long>(after),
+              static_cast<long>(before) - static_cast<long>(after));
+}
+
+long long ElapsedMicroseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {
+  return (to.QuadPart - from.QuadPart) * 1000000 / frequency.QuadPart;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool nullBlock = false;
-  bool watchPaint = false;
-  static PaintWatch watch;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--null-block") == 0) {
-      nullBlock = true;
-    } else if (std::strcmp(argv[i], "--watch-paint") == 0 && i + 3 < argc &&
-               ParseWatch(argv + i + 1, watch)) {
-      watchPaint = true;
-      i += 3;
-    } else {
-      std::fprintf(stderr,
-                   "splashhost: unknown option '%s'\nusage: splashhost.exe [--null-block] "
-                   "[--watch-paint X Y RRGGBB]\n",
-                   argv[i]);
-      return EXIT_USAGE;
-    }
+  static Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "splashhost: bad arguments\n%s", USAGE);
+    return EXIT_USAGE;
   }
 
   HMODULE library = LoadLibraryA("splash.dll");
@@ -102,34 +195,56 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "splashhost: cannot load splash.dll (error %lu)\n", GetLastError());
     return EXIT_NO_DLL;
   }
-  auto startUp = reinterpret_cast<StartUpCall>(reinterpret_cast<void*>(GetProcAddress(library, "mainDLLInit")));
-  if (startUp == nullptr) {
+  FARPROC entry = GetProcAddress(library, "mainDLLInit");
+  if (entry == nullptr) {
     std::fprintf(stderr, "splashhost: splash.dll has no export 'mainDLLInit'\n");
     return EXIT_NO_EXPORT;
   }
+  if (options.threads > 0 && !RunThreadsThenDisableCalls(library, options.threads)) {
+    std::fprintf(stderr, "splashhost: cannot start a thread (error %lu)\n", GetLastError());
+    return EXIT_THREADS;
+  }
 
   static HostBlock block = {"splashhost"};
-  std::printf("splashhost: calling mainDLLInit with %s\n", nullBlock ? "a null block" : "a host block");
+  void* hostBlock = options.nullBlock ? nullptr : &block;
+  std::printf("splashhost: calling mainDLLInit with %s\n", options.nullBlock ? "a null block" : "a host block");
   std::fflush(stdout);
 
   LARGE_INTEGER frequency, before, after;
   QueryPerformanceFrequency(&frequency);
-  HANDLE watcher = watchPaint ? CreateThread(nullptr, 0, WatchForPaint, &watch, 0, nullptr) : nullptr;
+  HANDLE watcher = options.watchPaint ? CreateThread(nullptr, 0, WatchForPaint, &options.watch, 0, nullptr) : nullptr;
   QueryPerformanceCounter(&before);
-  startUp(nullBlock ? nullptr : &block);
+  uint32_t stackAtCall = 0;
+  switch (options.call) {
+    case CallKind::Direct:
+      reinterpret_cast<StartUpCall>(reinterpret_cast<void*>(entry))(hostBlock);
+      break;
+    case CallKind::StackOffset:
+      stackAtCall = CallAtStackOffset(reinterpret_cast<StartUpCall>(reinterpret_cast<void*>(entry)), hostBlock,
+                                      options.stackOffset);
+      break;
+    case CallKind::StdcallPointer:
+    case CallKind::CdeclPointer:
+      CallThroughPointer(entry, hostBlock, options.call);
+      break;
+  }
   QueryPerformanceCounter(&after);
   if (watcher != nullptr) {
-    InterlockedExchange(&watch.stop, 1);
+    InterlockedExchange(&options.watch.stop, 1);
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
   }
 
   long long micros = ElapsedMicroseconds(before, after, frequency);
+  if (options.call == CallKind::StackOffset) {
+    std::printf("splashhost: ESP at the call %08lx, %lu bytes past a 16-byte boundary\n",
+                static_cast<unsigned long>(stackAtCall), static_cast<unsigned long>(stackAtCall % 16));
+  }
   std::printf("splashhost: mainDLLInit returned after %lld.%03lld ms\n", micros / 1000, micros % 1000);
-  if (watchPaint && watch.seen) {
-    const long long painted = ElapsedMicroseconds(before, watch.seenAt, frequency);
+  if (options.watchPaint && options.watch.seen) {
+    const long long painted = ElapsedMicroseconds(before, options.watch.seenAt, frequency);
     std::printf("splashhost: first painted frame after %lld.%03lld ms\n", painted / 1000, painted % 1000);
-  } else if (watchPaint) {
+  } else if (options.watchPaint) {
     std::printf("splashhost: no painted frame seen\n");
   }
   std::printf("splashhost: host start-up goes on\n");

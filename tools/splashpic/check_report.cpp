@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
-#include "file_bytes.h"
+#include "input_file.h"
 #include "psnr.h"
 #include "reference_decoder.h"
 #include "splash_decode.h"
+#include "tool_limits.h"
 
 namespace {
 
@@ -29,8 +31,23 @@ ScanDataState ScanDataOf(const std::vector<uint8_t>& bytes, const JpegStructure&
   return decode.decoded && !decode.warned ? ScanDataState::Complete : ScanDataState::Incomplete;
 }
 
+// The fixes name the file itself where they say IN.
+void NameTheFile(const std::string& path, std::vector<Finding>& findings) {
+  for (Finding& finding : findings) {
+    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + path.size())) {
+      finding.fix.replace(at + 1, 2, path);
+    }
+  }
+}
+
 void Judge(const std::vector<uint8_t>& bytes, FileReport& report) {
   const SplashPicture splash = DecodeInFreshProcess(bytes);
+  if (splash.outOfMemory) {
+    // Says nothing about the splash: the file cannot be checked here.
+    report.verdict = Verdict::Unreadable;
+    report.reason = "cannot be checked: " + splash.failure;
+    return;
+  }
   if (splash.outcome == SplashOutcome::Failed) {
     report.verdict = Verdict::WillNotShow;
     report.reason = "The splash decoder failed on this file: " + splash.failure + ".";
@@ -39,7 +56,8 @@ void Judge(const std::vector<uint8_t>& bytes, FileReport& report) {
   if (splash.outcome == SplashOutcome::NoPicture) {
     report.verdict = Verdict::WillNotShow;
     report.reason = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8
-                        ? "The splash decoder cannot have a buffer for a picture this large, so no window appears."
+                        ? "The splash decodes no frame of more than " + std::to_string(kSplashMaxFramePixels) +
+                              " pixels (8192 x 8192), so no window appears."
                         : "The splash decoder refuses the file, so no window appears.";
     return;
   }
@@ -104,12 +122,7 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
   context.screenHeight = options.screenHeight;
   context.scanData = ScanDataOf(bytes, structure);
   report.findings = FindProblems(bytes, structure, reading, context);
-  // The fixes name the file itself where they say IN.
-  for (Finding& finding : report.findings) {
-    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + path.size())) {
-      finding.fix.replace(at + 1, 2, path);
-    }
-  }
+  NameTheFile(path, report.findings);
   if (bytes.empty() || !structure.startsWithSoi) {
     report.description = bytes.empty() ? "empty file" : "not a JPEG";
     report.verdict = Verdict::WillNotShow;
@@ -122,15 +135,31 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 FileReport CheckFile(const std::string& path, const CheckOptions& options) {
-  const FileBytes file = ReadWholeFile(path);
-  if (file.outcome != ReadOutcome::Read) {
-    FileReport report;
+  FileReport report;
+  report.path = path;
+  try {
+    const FileBytes file = ReadInputFile(path, kSplashMaxFileBytes);
+    if (file.outcome == ReadOutcome::TooLarge) {
+      // Not read, as the splash would not read it either.
+      report.fileSize = file.size;
+      report.description = "not read, too large for the splash";
+      report.findings.push_back(FileTooLargeFinding(file.size));
+      NameTheFile(path, report.findings);
+      report.verdict = Verdict::WillNotShow;
+      report.reason = "No splash window appears.";
+      return report;
+    }
+    if (file.outcome != ReadOutcome::Read) {
+      report.reason = file.problem;
+      return report;
+    }
+    return CheckBytes(path, file.bytes, options);
+  } catch (const std::bad_alloc&) {
+    report = FileReport{};
     report.path = path;
-    report.verdict = Verdict::Unreadable;
-    report.reason = file.problem;
+    report.reason = "not enough memory to check it";
     return report;
   }
-  return CheckBytes(path, file.bytes, options);
 }
 
 int CheckExitCode(const std::vector<FileReport>& reports) {

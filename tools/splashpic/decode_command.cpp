@@ -2,14 +2,18 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <new>
+#include <set>
 
 #include "as_shown.h"
 #include "command_line.h"
-#include "file_bytes.h"
 #include "findings.h"
 #include "image_writers.h"
+#include "input_file.h"
 #include "jpeg_structure.h"
+#include "output_file.h"
 #include "splash_decode.h"
+#include "tool_limits.h"
 
 namespace {
 
@@ -30,10 +34,13 @@ const char kHelp[] =
     "                is centred on the screen)\n"
     "  --chain       decode several files one after another in this one process\n"
     "                and write OUTDIR/A.pam ...: the decoder keeps its state from\n"
-    "                one picture to the next, which this shows\n"
+    "                one picture to the next, which this shows (inputs of the\n"
+    "                same name give A.pam, A-2.pam, ...)\n"
     "\n"
     "Exit codes: 0 decoded; 1 the file cannot be opened, is not a JPEG, is too\n"
     "large for the splash, or OUT cannot be written; 2 wrong arguments.\n"
+    "OUT is put in place only once it is written in full: when anything fails, a\n"
+    "file already there is left as it was.\n"
     "An empty picture (width or height 0) is written as a PAM with no pixels and\n"
     "a warning; a PNG cannot hold one, so OUT.png is then refused.\n";
 
@@ -48,23 +55,27 @@ std::string NoPictureProblem(const std::vector<uint8_t>& bytes) {
   }
   const FrameHeader* frame = MainFrame(structure);
   if (frame == nullptr) return "too large: the splash decoder could not have a buffer for the picture";
-  const uint64_t bytesNeeded = uint64_t{frame->width} * frame->height * 4;
-  return "too large: " + Size(frame->width, frame->height) + " pixels need " + std::to_string(bytesNeeded) +
-         " bytes, " + (bytesNeeded > 0xFFFFFFFFull ? "more than 4 GiB" : "more than a 32-bit game can allocate");
+  return "too large: " + Size(frame->width, frame->height) + " pixels, more than the " +
+         std::to_string(kSplashMaxFramePixels) + " (8192 x 8192) the splash decodes";
+}
+
+// The file's bytes as the splash would read them, or a reported problem.
+bool ReadForTheSplash(const std::string& in, FileBytes& file) {
+  file = ReadInputFile(in, kSplashMaxFileBytes);
+  if (file.outcome == ReadOutcome::Read) return true;
+  ReportProblem(in, file.problem + (file.outcome == ReadOutcome::TooLarge ? ": the splash does not read it" : ""));
+  return false;
 }
 
 std::string Write(const std::string& path, int32_t width, int32_t height, const std::vector<uint32_t>& words) {
-  if (EndsWith(path, ".png")) return WritePng(path, width, height, words);
+  if (HasExtension(path, ".png")) return WritePng(path, width, height, words);
   return WritePam(path, width, height, words);
 }
 
 int DecodeOne(const std::string& in, const std::string& out, bool asShown, int32_t border, int32_t screenWidth,
               int32_t screenHeight) {
-  const FileBytes file = ReadWholeFile(in);
-  if (file.outcome != ReadOutcome::Read) {
-    ReportProblem(in, file.problem);
-    return kExitFailed;
-  }
+  FileBytes file;
+  if (!ReadForTheSplash(in, file)) return kExitFailed;
   const SplashPicture picture = DecodeInFreshProcess(file.bytes);
   if (picture.outcome == SplashOutcome::Failed) {
     ReportProblem(in, picture.failure);
@@ -85,7 +96,7 @@ int DecodeOne(const std::string& in, const std::string& out, bool asShown, int32
     width = height = 0;
   }
   if (width == 0 || height == 0) {
-    if (EndsWith(out, ".png")) {
+    if (HasExtension(out, ".png")) {
       ReportProblem(out, "a PNG cannot hold an empty picture (" + Size(width, height) + "); write a .pam instead");
       return kExitFailed;
     }
@@ -126,20 +137,35 @@ int DecodeChain(const std::vector<std::string>& inputs, const std::string& direc
     return kExitFailed;
   }
   int exitCode = kExitOk;
+  std::set<std::string> names;
   for (const std::string& in : inputs) {
-    const FileBytes file = ReadWholeFile(in);
-    if (file.outcome != ReadOutcome::Read) {
-      ReportProblem(in, file.problem);
+    // Inputs from different folders may share a name: each output gets its
+    // own, the later ones numbered (x.pam, x-2.pam, ...).
+    std::string name = Stem(in);
+    for (int n = 2; !names.insert(name).second; ++n) name = Stem(in) + "-" + std::to_string(n);
+    FileBytes file;
+    if (!ReadForTheSplash(in, file)) {
       exitCode = kExitFailed;
       continue;
     }
-    const SplashPicture picture = DecodeInThisProcess(file.bytes);
+    SplashPicture picture;
+    try {
+      picture = DecodeInThisProcess(file.bytes);
+    } catch (const std::bad_alloc&) {
+      picture.outOfMemory = true;
+      picture.failure = "not enough memory for its pixels";
+    }
     if (picture.outcome != SplashOutcome::Picture) {
-      ReportProblem(in, NoPictureProblem(file.bytes));
+      ReportProblem(in, picture.outOfMemory ? picture.failure : NoPictureProblem(file.bytes));
       exitCode = kExitFailed;
       continue;
     }
-    const std::string out = directory + "/" + Stem(in) + ".pam";
+    const std::string out = directory + "/" + name + ".pam";
+    if (IsSameFile(in, out)) {
+      ReportProblem(out, "is the input file: splashpic never writes over its input; give another output folder");
+      exitCode = kExitFailed;
+      continue;
+    }
     if (!picture.hasBuffer) {
       std::fprintf(stderr, "splashpic: %s: warning: the picture is empty (%s): the splash shows nothing\n",
                    in.c_str(), Size(picture.width, picture.height).c_str());
@@ -176,8 +202,17 @@ int RunDecode(const std::vector<std::string>& arguments) {
     return DecodeChain(files, directory);
   }
   if (files.size() != 2) return line.Error("needs an input picture and an output file");
-  if (!EndsWith(files[1], ".pam") && !EndsWith(files[1], ".png")) {
+  if (!HasExtension(files[1], ".pam") && !HasExtension(files[1], ".png")) {
     return line.Error("the output file must end in .pam or .png: " + files[1]);
   }
-  return DecodeOne(files[0], files[1], asShown, border, screenWidth, screenHeight);
+  if (IsSameFile(files[0], files[1])) {
+    ReportProblem(files[1], "is the input file: splashpic never writes over its input; give another output name");
+    return kExitFailed;
+  }
+  try {
+    return DecodeOne(files[0], files[1], asShown, border, screenWidth, screenHeight);
+  } catch (const std::bad_alloc&) {
+    ReportProblem(files[0], "not enough memory to decode it; nothing was written");
+    return kExitFailed;
+  }
 }

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <set>
 
+#include "input_file.h"
+#include "tool_limits.h"
+
 namespace {
 
 const char kFixCommand[] = "Make a new one with `splashpic fix IN mirtova.jpg`";
@@ -179,6 +182,14 @@ class Finder {
             "The file is damaged: at byte " + std::to_string(s_.endOffset) +
                 ", where a marker must begin, there is no marker.",
             "The splash searches on for marker bytes; the picture may show wrongly or not at all.",
+            std::string(kFixCommand) + " from the original picture.");
+        break;
+      case StructureEnd::TooManySegments:
+        Add("damaged",
+            "The file holds more than " + std::to_string(kMostSegmentsAndTables) +
+                " marker segments and tables (byte " + std::to_string(s_.endOffset) +
+                " onwards is not examined); a picture has a few dozen.",
+            "The splash reads them all, one by one; the picture may show wrongly or not at all.",
             std::string(kFixCommand) + " from the original picture.");
         break;
     }
@@ -523,6 +534,15 @@ class Finder {
       return;
     }
     const auto sw = static_cast<uint32_t>(c_.screenWidth), sh = static_cast<uint32_t>(c_.screenHeight);
+    if (!PixelsWithin(w, h, kSplashMaxFramePixels)) {
+      Add("too-many-pixels",
+          "The picture is " + Size(w, h) + " pixels, more than the " + std::to_string(kSplashMaxFramePixels) +
+              " pixels (8192 x 8192) the splash decodes.",
+          "The splash allocates nothing for a frame this large: no window appears.",
+          "Scale it down: `splashpic fix --max-size " + std::to_string(sw) + "x" + std::to_string(sh) +
+              " IN mirtova.jpg`.");
+      return;
+    }
     if (w > sw || h > sh) {
       Add("too-large", "The picture is " + Size(w, h) + " pixels, larger than a " + Size(sw, sh) + " screen.",
           "The splash window has the picture's size and is centred on the screen, so on a " + Size(sw, sh) +
@@ -541,6 +561,14 @@ class Finder {
 };
 
 }  // namespace
+
+Finding FileTooLargeFinding(uint64_t size) {
+  return {"file-too-large",
+          "The file is " + (size > 0 ? ByteCount(size) : "more than " + ByteCount(kSplashMaxFileBytes)) +
+              ", larger than the " + ByteCount(kSplashMaxFileBytes) + " the splash reads.",
+          "The splash does not read so large a file: no window appears.",
+          std::string(kFixCommand) + " from the original picture."};
+}
 
 const FrameHeader* MainFrame(const JpegStructure& structure) {
   for (const FrameHeader& f : structure.frames) {

@@ -30,6 +30,10 @@ struct FindingContext {
 std::vector<Finding> FindProblems(const std::vector<uint8_t>& bytes, const JpegStructure& structure,
                                   const SplashReading& reading, const FindingContext& context);
 
+// A picture file larger than the splash reads (kSplashMaxFileBytes); `size`
+// is 0 when it is not known (standard input past the limit).
+Finding FileTooLargeFinding(uint64_t size);
+
 // One line for the report: "baseline, 4:2:0 colour, 320 x 240".
 std::string DescribePicture(const JpegStructure& structure);
 

@@ -7,12 +7,14 @@
 #include "psnr.h"
 #include "splash_decode.h"
 #include "command_line.h"
-#include "file_bytes.h"
+#include "input_file.h"
 #include "jpeg_encoder.h"
+#include "output_file.h"
 #include "png_reader.h"
 #include "reference_decoder.h"
 #include "report_output.h"
 #include "resize.h"
+#include "tool_limits.h"
 
 namespace {
 
@@ -23,16 +25,20 @@ const char kHelp[] =
     "Reads IN (a JPEG or a PNG) and writes OUT.jpg as a baseline JPEG that the\n"
     "splash shows as intended: 8-bit samples, two quantisation tables for colour,\n"
     "the standard Huffman tables, only a JFIF header, no restart markers, no\n"
-    "thumbnail or other metadata. Then checks OUT.jpg as `splashpic check` does,\n"
-    "and fails (removing it) if it would not show as intended.\n"
+    "thumbnail or other metadata. Then checks the new picture as `splashpic check`\n"
+    "does, and fails if it would not show as intended; OUT.jpg is written only\n"
+    "when it passes, and a file already there is otherwise left as it was.\n"
     "\n"
     "  --sampling S  chroma sampling: 420 (default), 422, 444, or gray\n"
     "  --quality N   JPEG quality 1..100 (default 90; above 95 gains nothing, as\n"
     "                the splash's decoder drops the finest quantisation steps)\n"
     "  --max-size WxH  first scale a larger picture down to fit, keeping its shape\n"
     "\n"
+    "IN may hold at most 256 MiB and 134217728 pixels (16384 x 8192, say).\n"
+    "\n"
     "Exit codes: 0 written and passing check; 1 IN cannot be read or converted, or\n"
-    "the result does not pass check; 2 wrong arguments.\n";
+    "the result does not pass check, or OUT.jpg cannot be written; 2 wrong\n"
+    "arguments.\n";
 
 bool ParseSampling(const std::string& text, Sampling& sampling) {
   if (text == "444") {
@@ -51,7 +57,7 @@ bool ParseSampling(const std::string& text, Sampling& sampling) {
 
 // The input's pixels, from a PNG or any JPEG libjpeg-turbo reads.
 bool ReadInput(const std::string& path, RgbImage& image) {
-  const FileBytes file = ReadWholeFile(path);
+  const FileBytes file = ReadInputFile(path, kMaxInputFileBytes);
   if (file.outcome != ReadOutcome::Read) {
     ReportProblem(path, file.problem);
     return false;
@@ -95,6 +101,13 @@ int RunFix(const std::vector<std::string>& arguments) {
   if (files.size() != 2) return line.Error("needs an input picture and an output file");
   const std::string& in = files[0];
   const std::string& out = files[1];
+  if (!HasExtension(out, ".jpg") && !HasExtension(out, ".jpeg")) {
+    return line.Error("the output file must end in .jpg or .jpeg, as it is a JPEG: " + out);
+  }
+  if (IsSameFile(in, out)) {
+    ReportProblem(out, "is the input file: splashpic never writes over its input; give another output name");
+    return kExitFailed;
+  }
   RgbImage image;
   if (!ReadInput(in, image)) return kExitFailed;
   if (maxWidth > 0) {
@@ -111,11 +124,6 @@ int RunFix(const std::vector<std::string>& arguments) {
     ReportProblem(in, "cannot compress: " + problem);
     return kExitFailed;
   }
-  const std::string written = WriteWholeFile(out, jpeg);
-  if (!written.empty()) {
-    ReportProblem(out, written);
-    return kExitFailed;
-  }
   CheckOptions options;
   if (maxWidth > 0) {
     options.screenWidth = maxWidth;
@@ -124,8 +132,12 @@ int RunFix(const std::vector<std::string>& arguments) {
   const FileReport report = CheckBytes(out, jpeg, options);
   if (report.verdict != Verdict::ShowsAsIntended) {
     PrintReportText(report, stderr);
-    std::remove(out.c_str());
-    ReportProblem(out, "the new picture does not pass check, so it was removed; try another --quality or --sampling");
+    ReportProblem(out, "the new picture does not pass check, so it was not written; try another --quality or --sampling");
+    return kExitFailed;
+  }
+  const std::string written = WriteOutputFile(out, jpeg);
+  if (!written.empty()) {
+    ReportProblem(out, written);
     return kExitFailed;
   }
   std::printf("%s: %d x %d, %s, quality %d, %zu bytes: %s. %s\n", out.c_str(), image.width, image.height,

@@ -10,8 +10,8 @@
 #include <vector>
 
 // `words` holds width x height words, or nothing for an empty picture.
-// Each returns an empty string on success, else what went wrong; a failed
-// write leaves no file behind.
+// Each returns an empty string on success, else what went wrong; the output
+// path is then as it was (see output_file.h).
 
 // PAM (netpbm): "P7\nWIDTH w\nHEIGHT h\nDEPTH 4\nMAXVAL 255\nTUPLTYPE
 // RGB_ALPHA\nENDHDR\n", then the pixels as R, G, B, A bytes, top row first.

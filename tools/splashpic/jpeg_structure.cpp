@@ -22,15 +22,21 @@ class Reader {
       out_.end = StructureEnd::BrokenMarkers;
       return;
     }
+    // One marker at a time, the scan's data with the SOS segment, so that
+    // thousands of scans take no more stack than one.
     size_t at = 2;
+    bool afterScanData = false;
     for (;;) {
       if (at >= bytes_.size()) return Stop(StructureEnd::InHeader, at);
       if (bytes_[at] != 0xFF) return Stop(StructureEnd::BrokenMarkers, at);
-      if (!ReadMarker(at, false)) return;
+      if (Recorded() >= kMostSegmentsAndTables) return Stop(StructureEnd::TooManySegments, at);
+      if (!ReadMarker(at, afterScanData)) return;
     }
   }
 
  private:
+  size_t Recorded() const { return out_.segments.size() + out_.huffmanTables.size() + out_.quantTables.size(); }
+
   void Stop(StructureEnd end, size_t at) {
     out_.end = end;
     out_.endOffset = at;
@@ -41,8 +47,9 @@ class Reader {
   uint16_t Word(size_t at) const { return static_cast<uint16_t>(bytes_[at] << 8 | bytes_[at + 1]); }
 
   // Reads the marker whose first 0xFF is at `at` (fill bytes included) and
-  // its segment; moves `at` past it. False when reading ends here.
-  bool ReadMarker(size_t& at, bool afterScanData) {
+  // its segment, and for SOS the scan's data; moves `at` past them and tells
+  // whether the next marker ends scan data. False when reading ends here.
+  bool ReadMarker(size_t& at, bool& afterScanData) {
     size_t code = at;
     while (code < bytes_.size() && bytes_[code] == 0xFF) ++code;
     if (code >= bytes_.size()) {
@@ -54,6 +61,7 @@ class Reader {
     segment.code = bytes_[code];
     segment.fillBytes = code - 1 - at;
     segment.afterScanData = afterScanData;
+    afterScanData = false;
     if (segment.code == 0x00) {
       Stop(StructureEnd::BrokenMarkers, segment.offset);
       return false;
@@ -103,7 +111,10 @@ class Reader {
       }
     }
     at = segment.end;
-    if (segment.code == kSos) return ReadScan(body, at);
+    if (segment.code == kSos) {
+      afterScanData = ReadScan(body, at);
+      return afterScanData;
+    }
     return true;
   }
 
@@ -162,7 +173,7 @@ class Reader {
   }
 
   // The scan header, then its entropy-coded data up to the marker that ends
-  // it; that marker is read here too.
+  // it, where `at` is left. False when the file ends in the data.
   bool ReadScan(size_t body, size_t& at) {
     ScanHeader scan;
     scan.segment = out_.segments.size() - 1;
@@ -213,7 +224,7 @@ class Reader {
     scan.dataEnd = i;
     out_.scans.push_back(scan);
     at = i;
-    return ReadMarker(at, true);
+    return true;
   }
 
   const std::vector<uint8_t>& bytes_;

@@ -74,7 +74,12 @@ enum class StructureEnd {
   InHeader,       // the file ends inside the marker segments
   InScanData,     // the file ends inside a scan's entropy-coded data
   BrokenMarkers,  // a byte where a marker must be is not one
+  TooManySegments,  // reading stopped after kMostSegmentsAndTables
 };
+
+// Real pictures have a few dozen segments and tables. A file of nothing but
+// two-byte markers would otherwise make a record of 20 times its size.
+constexpr size_t kMostSegmentsAndTables = 4096;
 
 struct DamagedSegment {
   size_t segment = 0;

@@ -1,5 +1,6 @@
 // splashpic: the picture tool for the people who ship the splash.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ const char kHelp[] =
     "\n"
     "Run `splashpic COMMAND --help` for a command's options.\n";
 
+int RunCommand(const std::string& command, const std::vector<std::string>& arguments) {
+  if (command == "decode") return RunDecode(arguments);
+  if (command == "check") return RunCheck(arguments);
+  if (command == "fix") return RunFix(arguments);
+  std::fprintf(stderr, "splashpic: unknown command \"%s\"\n\n%s", command.c_str(), kHelp);
+  return kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,9 +45,11 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return kExitOk;
   }
-  if (command == "decode") return RunDecode(arguments);
-  if (command == "check") return RunCheck(arguments);
-  if (command == "fix") return RunFix(arguments);
-  std::fprintf(stderr, "splashpic: unknown command \"%s\"\n\n%s", command.c_str(), kHelp);
-  return kExitUsage;
+  try {
+    return RunCommand(command, arguments);
+  } catch (const std::bad_alloc&) {
+    // Whatever was being written is left as it was (see output_file.h).
+    std::fprintf(stderr, "splashpic %s: not enough memory\n", command.c_str());
+    return command == "check" ? kExitUsage : kExitFailed;
+  }
 }

@@ -2,6 +2,8 @@
 
 #include <turbojpeg.h>
 
+#include "tool_limits.h"
+
 namespace {
 
 // Adobe-style CMYK JPEGs (Photoshop, ImageMagick) store inverted inks, so a
@@ -28,6 +30,13 @@ ReferenceDecode DecodeWithLibjpegTurbo(const std::vector<uint8_t>& bytes, Upsamp
   if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
                           &subsampling, &colourspace) != 0) {
     result.message = tjGetErrorStr2(handle);
+    tjDestroy(handle);
+    return result;
+  }
+  // The header is read, nothing allocated for the pixels yet.
+  if (!PixelsWithin(static_cast<uint64_t>(width), static_cast<uint64_t>(height), kMaxInputPixels)) {
+    result.message = "the frame is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels, over splashpic's limit of " + std::to_string(kMaxInputPixels) + " pixels";
     tjDestroy(handle);
     return result;
   }

@@ -6,15 +6,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "blocks.h"
 #include "jpeg_decoder.h"
-#include "native/stand_in.h"
+#include "native/heap_limit.h"
 
 namespace {
 
 // What the child sends back ahead of the pixel words.
 struct ResultHeader {
+  int32_t outOfMemory;
   int32_t result;
   int32_t width;
   int32_t height;
@@ -46,28 +48,64 @@ bool ReadAll(int fd, void* data, size_t size) {
   return true;
 }
 
+// One DecodeJpeg call under the splash's heap ceiling; the caller frees the
+// pixel block.
+struct DecoderRun {
+  bool outOfMemory = false;  // no picture, because an allocation found no memory
+  int32_t result = 0;
+  uint32_t* pixels = nullptr;
+  int32_t width = 0, height = 0, bitsPerPixel = 0;
+  size_t Words() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+};
+
+DecoderRun RunDecoder(const std::vector<uint8_t>& bytes) {
+  LimitLocalHeap(static_cast<std::size_t>(kSplashHeapCeiling));
+  static const uint8_t kNoBytes[1] = {0};
+  const uint8_t* input = bytes.empty() ? kNoBytes : bytes.data();
+  DecoderRun run;
+  const std::size_t exhaustedBefore = ExhaustedLocalAllocations();
+  run.result = DecodeJpeg(input, static_cast<uint32_t>(bytes.size()), &run.pixels, &run.width, &run.height,
+                          &run.bitsPerPixel);
+  if (run.result != 1) run.pixels = nullptr;
+  // The splash itself refuses only frames past its pixel limit, before
+  // allocating; a buffer within it that this process cannot have says
+  // nothing about the splash.
+  run.outOfMemory = run.result != 1 && ExhaustedLocalAllocations() != exhaustedBefore;
+  return run;
+}
+
+constexpr char kOutOfMemory[] = "not enough memory here for the pixels the splash would decode";
+
+// The exit code of a decoding process that could not send its result.
+constexpr int kChildCannotSend = 3;
+
 }  // namespace
 
 SplashPicture DecodeInThisProcess(const std::vector<uint8_t>& bytes) {
-  standin::SetHeapCeiling(static_cast<std::size_t>(kSplashHeapCeiling));
+  const DecoderRun run = RunDecoder(bytes);
   SplashPicture picture;
-  uint32_t* pixels = nullptr;
-  int32_t width = 0, height = 0, bitsPerPixel = 0;
-  static const uint8_t kNoBytes[1] = {0};
-  const uint8_t* input = bytes.empty() ? kNoBytes : bytes.data();
-  const int32_t result = DecodeJpeg(input, static_cast<uint32_t>(bytes.size()), &pixels, &width, &height, &bitsPerPixel);
-  if (result != 1) {
+  if (run.outOfMemory) {
+    picture.outOfMemory = true;
+    picture.failure = kOutOfMemory;
+    return picture;
+  }
+  if (run.result != 1) {
     picture.outcome = SplashOutcome::NoPicture;
     return picture;
   }
   picture.outcome = SplashOutcome::Picture;
-  picture.width = width;
-  picture.height = height;
-  picture.bitsPerPixel = bitsPerPixel;
-  picture.hasBuffer = pixels != nullptr;
-  if (pixels != nullptr) {
-    picture.words.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
-    FreeBlock(pixels);
+  picture.width = run.width;
+  picture.height = run.height;
+  picture.bitsPerPixel = run.bitsPerPixel;
+  picture.hasBuffer = run.pixels != nullptr;
+  if (run.pixels != nullptr) {
+    try {
+      picture.words.assign(run.pixels, run.pixels + run.Words());
+    } catch (...) {
+      FreeBlock(run.pixels);
+      throw;
+    }
+    FreeBlock(run.pixels);
   }
   return picture;
 }
@@ -88,29 +126,50 @@ SplashPicture DecodeInFreshProcess(const std::vector<uint8_t>& bytes) {
   }
   if (child == 0) {
     close(channel[0]);
-    const SplashPicture decoded = DecodeInThisProcess(bytes);
-    const ResultHeader header{decoded.outcome == SplashOutcome::Picture ? 1 : 0, decoded.width, decoded.height,
-                              decoded.bitsPerPixel, decoded.hasBuffer ? 1 : 0};
+    // The words go straight from the decoder's block: the child allocates
+    // nothing else, so its peak is the splash's own.
+    DecoderRun run;
+    try {
+      run = RunDecoder(bytes);
+    } catch (const std::bad_alloc&) {
+      run.outOfMemory = true;
+    }
+    const ResultHeader header{run.outOfMemory ? 1 : 0, run.result == 1 ? 1 : 0, run.width, run.height,
+                              run.bitsPerPixel, run.pixels != nullptr ? 1 : 0};
     bool sent = WriteAll(channel[1], &header, sizeof header);
-    if (sent && decoded.hasBuffer) sent = WriteAll(channel[1], decoded.words.data(), decoded.words.size() * 4);
+    if (sent && run.pixels != nullptr) sent = WriteAll(channel[1], run.pixels, run.Words() * 4);
     close(channel[1]);
-    _exit(sent ? 0 : 3);
+    _exit(sent ? 0 : kChildCannotSend);
   }
   close(channel[1]);
   ResultHeader header{};
   bool received = ReadAll(channel[0], &header, sizeof header);
+  bool outOfMemory = false;
   if (received && header.result == 1 && header.hasBuffer) {
-    picture.words.resize(static_cast<size_t>(header.width) * static_cast<size_t>(header.height));
-    received = ReadAll(channel[0], picture.words.data(), picture.words.size() * 4);
+    try {
+      picture.words.resize(static_cast<size_t>(header.width) * static_cast<size_t>(header.height));
+      received = ReadAll(channel[0], picture.words.data(), picture.words.size() * 4);
+    } catch (const std::bad_alloc&) {
+      // Closing the pipe ends the child, which is then reaped as usual.
+      received = false;
+      outOfMemory = true;
+    }
   }
   close(channel[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    picture.words.clear();
+  // A process killed outright was most likely ended by the kernel for want
+  // of memory; the splash's decoder itself never ends the process.
+  if (received && header.outOfMemory != 0) outOfMemory = true;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) outOfMemory = true;
+  if (outOfMemory || !received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    picture.words = {};
     picture.outcome = SplashOutcome::Failed;
-    if (WIFSIGNALED(status)) {
+    picture.outOfMemory = outOfMemory;
+    if (outOfMemory) {
+      picture.failure = kOutOfMemory;
+    } else if (WIFSIGNALED(status)) {
       picture.failure = std::string("the decoder died with signal ") + strsignal(WTERMSIG(status));
     } else {
       picture.failure = "the decoder stopped with exit code " + std::to_string(WEXITSTATUS(status));

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tool_limits.h"
+
 enum class SplashOutcome {
   Picture,    // DecodeJpeg returned 1
   NoPicture,  // DecodeJpeg returned 0: not a JPEG, or no buffer could be had
@@ -26,11 +28,13 @@ struct SplashPicture {
   bool hasBuffer = false;       // false for an empty picture (width or height 0)
   std::vector<uint32_t> words;  // width x height words when hasBuffer
   std::string failure;          // what went wrong when outcome is Failed
+  bool outOfMemory = false;     // Failed because this machine had not the memory the splash would use
 };
 
-// Most a 32-bit game process could allocate for the picture: its whole user
-// address space. The decode is refused (result 0) above it, as in the game.
-constexpr uint64_t kSplashHeapCeiling = 2ull << 30;
+// The decoder's heap here holds at most the largest pixel buffer the splash
+// allows (kSplashMaxFramePixels words), which a 32-bit game process can have;
+// a frame beyond that is no picture (result 0), as in the game.
+constexpr uint64_t kSplashHeapCeiling = kSplashMaxFramePixels * 4;
 
 SplashPicture DecodeInFreshProcess(const std::vector<uint8_t>& bytes);
 SplashPicture DecodeInThisProcess(const std::vector<uint8_t>& bytes);

@@ -29,7 +29,7 @@ SPLASH_AVX2 inline __m256i LanesOf() {
 
 template <int32_t K>
 SPLASH_AVX2 inline __m256i Multiply(__m256i x) {
-  return _mm256_srai_epi32(_mm256_mullo_epi32(x, LanesOf<K>()), 8);
+  return _mm256_srai_epi32(_mm256_mullo_epi32(x, LanesOf<K>()), FIX_BITS);
 }
 
 // The butterfly's last steps, from the even part's sums and the odd part's
@@ -141,7 +141,9 @@ SPLASH_AVX2 inline void AddLevelShift(__m256i (&v)[8]) { v[0] = _mm256_add_epi32
 // Saturated to 16 bits first, a value keeps its sample wherever that is
 // 0..255, and one beyond either end stays beyond it: so the pack's clamp
 // gives the same samples with half the shifts.
-SPLASH_AVX2 inline __m256i Descaled(__m256i a, __m256i b) { return _mm256_srai_epi16(_mm256_packs_epi32(a, b), 5); }
+SPLASH_AVX2 inline __m256i Descaled(__m256i a, __m256i b) {
+  return _mm256_srai_epi16(_mm256_packs_epi32(a, b), DESCALE_SHIFT);
+}
 
 // Descales and clamps the row pass's level-shifted outputs (v[k] lane i is
 // sample (i, k)) and stores the 64 samples row by row.

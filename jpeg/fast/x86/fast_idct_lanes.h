@@ -17,8 +17,8 @@ struct IdctLanes {
 
 // The 16-bit pair (1, 0): a multiply-add by it sign-extends a lane's low half.
 inline constexpr int32_t LOW_HALF_PAIR = 1;
-// The level shift 128 before the descale by 32.
-inline constexpr int32_t LEVEL_SHIFT = 128 << 5;
+// The level shift before the descale.
+inline constexpr int32_t LEVEL_SHIFT = SAMPLE_LEVEL_SHIFT << DESCALE_SHIFT;
 
 extern template struct IdctLanes<FIX_1_414213562>;
 extern template struct IdctLanes<FIX_1_847759065>;

@@ -39,9 +39,15 @@ struct WideTerms {
 
 // Chroma samples in the high byte of sixteen words in the order above (the
 // shuffle takes bytes of the same 16 in both halves, a zero low byte from the
-// -128 indices); flipping the top bit then gives (c - 128) * 256.
+// -128 indices): c * 2^CHROMA_SCALE_BITS. Flipping the top bit then
+// subtracts the bias at that scale, giving (c - 128) * 256.
+constexpr int32_t CHROMA_SCALE_BITS = 8;
+constexpr int32_t SCALED_CHROMA_BIAS = CHROMA_BIAS << CHROMA_SCALE_BITS;
+static_assert(SCALED_CHROMA_BIAS == 0x8000, "the bias is the top bit of a 16-bit word");
+
 SPLASH_AVX2 inline __m256i ScaledChroma(__m256i samples, __m256i highBytes) {
-  return _mm256_xor_si256(_mm256_shuffle_epi8(samples, highBytes), _mm256_set1_epi16(static_cast<int16_t>(0x8000)));
+  return _mm256_xor_si256(_mm256_shuffle_epi8(samples, highBytes),
+                          _mm256_set1_epi16(static_cast<int16_t>(SCALED_CHROMA_BIAS)));
 }
 
 // Eight chroma samples of the wide MCU, each serving two pixels side by side.
@@ -62,7 +68,8 @@ SPLASH_AVX2 inline __m256i TwoRowChroma(const uint8_t* samples) {
 // (c - 128) * k >> 5 from (c - 128) * 256: the high half of the product with
 // k * 8 is (c - 128) * k * 2048 >> 16, the same value rounded the same way
 // (toward minus infinity), and the product cannot overflow 32 bits.
-constexpr int32_t TERM_SCALE_SHIFT = 16 - 8 - COLOUR_FRACTION_BITS;
+constexpr int32_t MULHI_SHIFT = 16;  // what _mm256_mulhi_epi16 drops
+constexpr int32_t TERM_SCALE_SHIFT = MULHI_SHIFT - CHROMA_SCALE_BITS - COLOUR_FRACTION_BITS;
 static_assert(TERM_SCALE_SHIFT >= 0 && (BLUE_FROM_CB << TERM_SCALE_SHIFT) < 32768);
 
 SPLASH_AVX2 inline __m256i Term(__m256i scaledChroma, int32_t factor) {

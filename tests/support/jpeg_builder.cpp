@@ -5,31 +5,57 @@
 const std::vector<uint8_t> StandardDcCounts = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
 const Bytes StandardDcSymbols = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
-JpegBuilder& JpegBuilder::Soi() { return Raw({0xFF, 0xD8}); }
-JpegBuilder& JpegBuilder::Eoi() { return Raw({0xFF, 0xD9}); }
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes Repeat(uint8_t value, std::size_t count) { return Bytes(count, value); }
+
+Bytes Segment(uint8_t marker, const Bytes& body) {
+  const size_t length = body.size() + 2;
+  return Bytes{0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)} + body;
+}
+
+Bytes FlatDqt(uint8_t precisionAndNumber, uint8_t value) {
+  return Segment(0xDB, Bytes{precisionAndNumber} + Repeat(value, 64));
+}
+
+Bytes DhtTable(uint8_t classAndNumber, const std::vector<uint8_t>& counts, const Bytes& symbols) {
+  Bytes body{classAndNumber};
+  for (int i = 0; i < 16; ++i) body.push_back(i < static_cast<int>(counts.size()) ? counts[i] : 0);
+  return body + symbols;
+}
+
+Bytes Sof0(uint16_t width, uint16_t height, std::initializer_list<FrameComponent> components) {
+  Bytes body{8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height), static_cast<uint8_t>(width >> 8),
+             static_cast<uint8_t>(width), static_cast<uint8_t>(components.size())};
+  for (const FrameComponent& c : components) body.insert(body.end(), {c.id, c.sampling, c.quantTable});
+  return Segment(0xC0, body);
+}
+
+Bytes Sos(std::initializer_list<ScanComponent> components) {
+  Bytes body{static_cast<uint8_t>(components.size())};
+  for (const ScanComponent& c : components) body.insert(body.end(), {c.id, c.tables});
+  return Segment(0xDA, body + Bytes{0, 63, 0});
+}
+
+Bytes Dri(uint16_t interval) {
+  return Segment(0xDD, {static_cast<uint8_t>(interval >> 8), static_cast<uint8_t>(interval)});
+}
+
+JpegBuilder& JpegBuilder::Soi() { return Raw(SOI); }
+JpegBuilder& JpegBuilder::Eoi() { return Raw(EOI); }
 
 JpegBuilder& JpegBuilder::Raw(const Bytes& bytes) {
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
   return *this;
 }
 
-JpegBuilder& JpegBuilder::Segment(uint8_t marker, const Bytes& body) {
-  const size_t length = body.size() + 2;
-  Raw({0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
-  return Raw(body);
-}
+JpegBuilder& JpegBuilder::Segment(uint8_t marker, const Bytes& body) { return Raw(::Segment(marker, body)); }
 
 JpegBuilder& JpegBuilder::FlatDqt(uint8_t precisionAndNumber, uint8_t value) {
-  Bytes body(1 + 64, value);
-  body[0] = precisionAndNumber;
-  return Segment(0xDB, body);
-}
-
-Bytes DhtTable(uint8_t classAndNumber, const std::vector<uint8_t>& counts, const Bytes& symbols) {
-  Bytes body{classAndNumber};
-  for (int i = 0; i < 16; ++i) body.push_back(i < static_cast<int>(counts.size()) ? counts[i] : 0);
-  body.insert(body.end(), symbols.begin(), symbols.end());
-  return body;
+  return Raw(::FlatDqt(precisionAndNumber, value));
 }
 
 JpegBuilder& JpegBuilder::Dht(uint8_t classAndNumber, const std::vector<uint8_t>& counts, const Bytes& symbols) {
@@ -37,22 +63,12 @@ JpegBuilder& JpegBuilder::Dht(uint8_t classAndNumber, const std::vector<uint8_t>
 }
 
 JpegBuilder& JpegBuilder::Sof0(uint16_t width, uint16_t height, std::initializer_list<FrameComponent> components) {
-  Bytes body{8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height), static_cast<uint8_t>(width >> 8),
-             static_cast<uint8_t>(width), static_cast<uint8_t>(components.size())};
-  for (const FrameComponent& c : components) body.insert(body.end(), {c.id, c.sampling, c.quantTable});
-  return Segment(0xC0, body);
+  return Raw(::Sof0(width, height, components));
 }
 
-JpegBuilder& JpegBuilder::Sos(std::initializer_list<ScanComponent> components) {
-  Bytes body{static_cast<uint8_t>(components.size())};
-  for (const ScanComponent& c : components) body.insert(body.end(), {c.id, c.tables});
-  body.insert(body.end(), {0, 63, 0});
-  return Segment(0xDA, body);
-}
+JpegBuilder& JpegBuilder::Sos(std::initializer_list<ScanComponent> components) { return Raw(::Sos(components)); }
 
-JpegBuilder& JpegBuilder::Dri(uint16_t interval) {
-  return Segment(0xDD, {static_cast<uint8_t>(interval >> 8), static_cast<uint8_t>(interval)});
-}
+JpegBuilder& JpegBuilder::Dri(uint16_t interval) { return Raw(::Dri(interval)); }
 
 void BitWriter::Put(uint32_t bits, int count) {
   for (int i = count - 1; i >= 0; --i) {

@@ -1,13 +1,21 @@
-// Hand-assembled JPEG streams for the decoder's tests: marker segments byte by
-// byte, and a tiny encoder for DC-only pictures whose every pixel value is
-// known in advance. Independent of the decoder's own code.
+// Hand-assembled JPEG streams for the tests: marker segments byte by byte,
+// as values to join with + or through a JpegBuilder, and a tiny encoder for
+// DC-only pictures whose every pixel value is known in advance. Independent
+// of the decoder's own code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b);
+Bytes Repeat(uint8_t value, std::size_t count);
+
+inline const Bytes SOI = {0xFF, 0xD8};
+inline const Bytes EOI = {0xFF, 0xD9};
 
 struct FrameComponent {
   uint8_t id;
@@ -20,6 +28,18 @@ struct ScanComponent {
   uint8_t tables;  // DC selector in the high nibble, AC in the low
 };
 
+// 0xFF, the marker code, a length field counting itself, the body.
+Bytes Segment(uint8_t marker, const Bytes& body);
+// A DQT segment with one table whose 64 values are all `value`.
+Bytes FlatDqt(uint8_t precisionAndNumber, uint8_t value);
+// The DHT body of one table (class/number byte, 16 counts, symbols); counts
+// past those given are 0.
+Bytes DhtTable(uint8_t classAndNumber, const std::vector<uint8_t>& counts, const Bytes& symbols);
+Bytes Sof0(uint16_t width, uint16_t height, std::initializer_list<FrameComponent> components);
+Bytes Sos(std::initializer_list<ScanComponent> components);
+Bytes Dri(uint16_t interval);
+
+// The same segments one after the other.
 class JpegBuilder {
  public:
   JpegBuilder& Soi();
@@ -39,9 +59,6 @@ class JpegBuilder {
  private:
   Bytes bytes_;
 };
-
-// The DHT body of one table (class/number byte, 16 counts, symbols).
-Bytes DhtTable(uint8_t classAndNumber, const std::vector<uint8_t>& counts, const Bytes& symbols);
 
 // The luminance DC table of T.81 Table K.3 (symbols 0 to 11).
 extern const std::vector<uint8_t> StandardDcCounts;

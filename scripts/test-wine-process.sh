@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# splash.dll in a process like a game's, under Wine on a private Xvfb with a
+# fresh Wine prefix. Every run shows the picture, checks the screen against
+# our decoder's pixels, clicks the splash away and checks that the host goes
+# on with its own start-up (exit code 0):
+#   threads     the host starts and ends threads after loading the DLL, then
+#               DisableThreadLibraryCalls on the DLL's module must succeed
+#               (it fails for a DLL with static TLS)
+#   stack       mainDLLInit is called with ESP 4, 8 and 12 bytes past a
+#               16-byte boundary, with the kernels capped at the scalar code,
+#               at SSE2 (test builds of the DLL) and left at the best
+#   pointers    called through a __stdcall and a __cdecl pointer: the stack
+#               pointer before and after, and the host goes on either way
+#   16-bit      on a 16-bit-deep screen the picture shows centred, within the
+#               rounding such a screen allows
+# Build folders: SPLASH_WINDOWS_BUILD (default build/windows) and
+# SPLASH_NATIVE_BUILD (default build/native, for our decoder's reference
+# output). Needs no DISPLAY and no terminal.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+. scripts/wine-session.sh
+
+windows_build=${SPLASH_WINDOWS_BUILD:-build/windows}
+native_build=${SPLASH_NATIVE_BUILD:-build/native}
+[ -f "$windows_build/CMakeCache.txt" ] || cmake --preset windows >/dev/null
+[ -f "$native_build/CMakeCache.txt" ] || cmake --preset native >/dev/null
+cmake --build "$windows_build" --target splashhost
+cmake --build "$native_build" --target splash_decoded_pixels
+windows_build=$(cd "$windows_build" && pwd)
+native_build=$(cd "$native_build" && pwd)
+
+work="$windows_build/wine-process"
+rm -rf "$work"
+mkdir -p "$work"
+
+HOST_PID=
+cleanup() {
+  [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null || true
+  stop_wine
+  stop_private_xvfb
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+echo "--- set-up"
+python3 scripts/synth_picture.py 320 240 "$work/picture.ppm"
+cjpeg -quality 90 "$work/picture.ppm" >"$work/mirtova.jpg"
+"$native_build/tests/splash/splash_decoded_pixels" "$work/mirtova.jpg" "$work/decoded.ppm"
+# One folder per build of the DLL: the shipped one (best kernels) and the two
+# test builds whose first decode caps the kernels.
+for cap in best scalar sse2; do
+  dll="$windows_build/bin/kernel-cap-$cap/splash.dll"
+  [ "$cap" = best ] && dll="$windows_build/bin/splash.dll"
+  tests/splash/check_dll.sh "$dll" >/dev/null || fail "the $cap build of splash.dll"
+  mkdir -p "$work/$cap"
+  cp "$dll" "$windows_build/bin/splashhost.exe" "$work/mirtova.jpg" "$work/$cap/"
+done
+
+screen_w=1024 screen_h=768
+pic_w=320 pic_h=240
+left=$(((screen_w - pic_w) / 2)) top=$(((screen_h - pic_h) / 2))
+centre_x=$((screen_w / 2)) centre_y=$((screen_h / 2))
+centre_colour=$(convert "$work/decoded.ppm" -crop "1x1+$((centre_x - left - 1))+$((centre_y - top - 1))" +repage \
+  -depth 8 txt:- | sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F')
+root_colour=FFFFFF
+
+# show_splash NAME FOLDER TOLERANCE [HOST ARGS]: runs the host in FOLDER; once
+# the splash is up, compares a screenshot with our decoder's pixels (each
+# channel within TOLERANCE) and clicks the splash away. The host must exit 0
+# after saying that its start-up goes on; its output is in NAME.out.
+show_splash() {
+  local name=$1 folder=$2 tolerance=$3 code=0 shown=""
+  shift 3
+  (cd "$work/$folder" && exec wine ./splashhost.exe "$@" >"$work/$name.out" 2>&1 </dev/null) &
+  HOST_PID=$!
+  if [ "$tolerance" -eq 0 ]; then
+    wait_for_pixel "$centre_x" "$centre_y" "$centre_colour" "$HOST_PID" 60 && shown=yes
+  else
+    # Colours are rounded to the screen's depth: wait for the window, then
+    # for its painting.
+    wait_for_pixel_change "$centre_x" "$centre_y" "$root_colour" "$HOST_PID" 60 && shown=yes && sleep 0.3
+  fi
+  if [ -n "$shown" ]; then
+    import -window root "$work/$name.png"
+    convert "$work/$name.png" -depth 8 "$work/$name.ppm"
+    python3 tests/splash/compare_screenshot.py "$work/$name.ppm" "$work/decoded.ppm" "$tolerance" >"$work/$name.compare" 2>&1 ||
+      fail "$name: the screen does not show the picture as our decoder made it: $(head -c 300 "$work/$name.compare")"
+    xdotool mousemove "$centre_x" "$centre_y" click 1
+  else
+    fail "$name: the splash never appeared"
+  fi
+  wait "$HOST_PID" || code=$?
+  HOST_PID=
+  sed -i 's/\r$//' "$work/$name.out"
+  [ "$code" -eq 0 ] || fail "$name: host exited with $code: $(tr '\n' ' ' <"$work/$name.out")"
+  grep -q '^splashhost: host start-up goes on' "$work/$name.out" || fail "$name: the host did not go on"
+}
+
+# host_said NAME PATTERN: the host's output has a line matching PATTERN.
+host_said() { grep -Eq "$2" "$work/$1.out"; }
+
+start_private_xvfb "$work" "${screen_w}x${screen_h}x24"
+use_wine_prefix "$work/prefix"
+echo "Xvfb on $DISPLAY, Wine prefix $WINEPREFIX"
+
+echo "--- threads"
+show_splash threads best 0 --threads 8
+if host_said threads 'DisableThreadLibraryCalls\(splash.dll\) = 1, error 0$'; then
+  pass "threads: 8 threads started and ended, DisableThreadLibraryCalls succeeds, the splash showed and ended"
+else
+  fail "threads: $(grep DisableThreadLibraryCalls "$work/threads.out" || echo 'no DisableThreadLibraryCalls result')"
+fi
+
+echo "--- stack"
+for cap in scalar sse2 best; do
+  for offset in 4 8 12; do
+    name="stack-$cap-$offset"
+    show_splash "$name" "$cap" 0 --stack-offset "$offset"
+    if host_said "$name" "^splashhost: ESP at the call [0-9a-f]{8}, $offset bytes past a 16-byte boundary"; then
+      pass "$name: kernels capped at $cap, ESP $offset past a 16-byte boundary at the call, pixels exact"
+    else
+      fail "$name: the call was not made with ESP $offset past a 16-byte boundary"
+    fi
+  done
+done
+
+echo "--- pointers"
+# A __cdecl callee leaves its argument: through a __stdcall pointer the host
+# finds one word more on its stack, which its frame's epilogue discards.
+for convention in stdcall:4 cdecl:0; do
+  name=${convention%:*} left_bytes=${convention#*:}
+  show_splash "call-as-$name" best 0 --call-as "$name"
+  line=$(grep "called through a __$name pointer" "$work/call-as-$name.out" || true)
+  if [[ "$line" == *", $left_bytes bytes left on the stack" ]]; then
+    pass "call as $name: ${line#splashhost: called through a }; the host went on"
+  else
+    fail "call as $name: expected $left_bytes bytes left on the stack: ${line:-no report}"
+  fi
+done
+
+echo "--- 16-bit screen"
+stop_wine
+stop_private_xvfb
+start_private_xvfb "$work" "${screen_w}x${screen_h}x16"
+echo "Xvfb on $DISPLAY, 16 bits deep"
+# 5 and 6 bits per channel: a value is off by at most 7 after the server
+# widens it back to 8 bits.
+before=$failures
+show_splash depth-16 best 8
+[ "$failures" -ne "$before" ] ||
+  pass "16-bit screen: the splash showed centred, every pixel within 8 of our decoder's, and ended"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures Wine process check(s) failed; output in $work" >&2
+  exit 1
+fi
+echo "All Wine process checks passed."

@@ -1,0 +1,26 @@
+// The bounds splashpic keeps to on any input, and the splash's own limits,
+// which `check` and `decode` hold pictures to.
+#pragma once
+
+#include <cstdint>
+
+#include "jpeg_decoder.h"
+#include "splash.h"
+
+// The splash reads no picture file larger than this and decodes no frame of
+// more pixels than this: such a picture shows no window. The very numbers
+// the splash uses.
+constexpr uint64_t kSplashMaxFileBytes = SPLASH_MAX_FILE_BYTES;
+constexpr uint64_t kSplashMaxFramePixels = JPEG_MAX_PIXELS;
+static_assert(kSplashMaxFramePixels == 8192 * 8192, "the messages name the limit as 8192 x 8192");
+
+// `fix` takes photos and PNGs of up to this many bytes and pixels (16384 x
+// 8192, for example); beyond, the file is refused before it is read or its
+// pixels allocated. At the pixel limit `fix` peaks at about 820 MB.
+constexpr uint64_t kMaxInputFileBytes = uint64_t{256} << 20;
+constexpr uint64_t kMaxInputPixels = uint64_t{1} << 27;
+
+// Whether a picture of `width` x `height` pixels is within `limit`.
+constexpr bool PixelsWithin(uint64_t width, uint64_t height, uint64_t limit) {
+  return width * height <= limit;
+}
