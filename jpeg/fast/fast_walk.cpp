@@ -58,8 +58,8 @@ void Resynchronise(FastBitReader& reader, FastWalkState& walk) {
 
 // On a 32-bit target the walk's state lives in static storage (the decoder
 // is not reentrant): at a fixed address a workspace needs no base register,
-// and without 32-byte aligned locals the walk needs no frame pointer, which
-// leaves the block decoder two more of the six registers it has. A 64-bit
+// and without 32-byte aligned locals the walk needs no frame pointer: two
+// more registers for the block decoder, of the seven there are. A 64-bit
 // target addresses it from the stack pointer at no cost.
 FastWalkState& StaticWalkState() {
   static FastWalkState walk;
