@@ -144,6 +144,8 @@ const PhotoCase kPhotos[] = {
     {"orient-7.jpg", "orientation", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::Upright},
     {"orient-8.jpg", "orientation", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::Upright},
     {"adobe-rgb-96x64.jpg", "colour-profile", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::WithProfile},
+    // A profile that gives sRGB's colours is nothing the user would see.
+    {"srgb-profile-96x64.jpg", "", Verdict::ShowsAsIntended, {}, 96, 64, 3, Viewer::WithProfile},
     {"adobe-rgb-orient-6.png", "not-jpeg", Verdict::WillNotShow, {}, 96, 64, 3, Viewer::UprightWithProfile},
     {"colour-alpha-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 3, Viewer::OverWhite},
     {"grey-alpha-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 1, Viewer::OverWhite},
