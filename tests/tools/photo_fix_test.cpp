@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Photo, ::testing::ValuesIn(kPhotos), CaseName
 
 // Without --force a damaged picture is refused and nothing is written.
 TEST(PhotoDamaged, FixRefusesItUnlessForced) {
-  for (const std::string name : {"truncated.jpg", "stray-restart.jpg"}) {
+  // libjpeg reads a progressive picture's every scan before its first row.
+  for (const std::string name : {"truncated.jpg", "stray-restart.jpg", "truncated-progressive.jpg"}) {
     const std::string out = ScratchFolder() + "/mirtova.jpg";
     const ToolRun run = RunTool({"fix", Fixture(name), out});
     EXPECT_EQ(run.exitCode, 1) << name;
