@@ -148,6 +148,7 @@ const PhotoCase kPhotos[] = {
     {"srgb-profile-96x64.jpg", "", Verdict::ShowsAsIntended, {}, 96, 64, 3, Viewer::WithProfile},
     {"adobe-rgb-orient-6.png", "not-jpeg", Verdict::WillNotShow, {}, 96, 64, 3, Viewer::UprightWithProfile},
     {"colour-alpha-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 3, Viewer::OverWhite},
+    {"grey-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 1, Viewer::OverWhite},
     {"grey-alpha-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 1, Viewer::OverWhite},
     {"truncated.jpg", "truncated", Verdict::WillLookWrong, {"--force"}, 41, 29, 3, Viewer::Djpeg},
     {"luma-1x4.jpg", "luma-sampling", Verdict::WillLookWrong, {}, 41, 29, 3, Viewer::Djpeg},
