@@ -454,7 +454,8 @@ TEST(FileSafety, CheckFindsFramesPastTheSplashPixelLimit) {
   const struct {
     uint16_t width, height;
     bool found;
-  } cases[] = {{8192, 8192, false}, {8193, 8192, true}, {16384, 4096, false}, {16384, 4097, true}, {65535, 65535, true}};
+  } cases[] = {{8192, 8192, false}, {8193, 8192, true},   {16384, 4096, false}, {16384, 4097, true},
+               {12000, 12000, true}, {16384, 16384, true}, {65535, 65535, true}};
   for (const auto& c : cases) {
     const std::vector<uint8_t> bytes = JpegDeclaring(c.width, c.height);
     const JpegStructure structure = ReadJpegStructure(bytes);
