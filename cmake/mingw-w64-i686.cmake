@@ -12,8 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Keep libgcc and libstdc++ inside our binaries: the DLL may import only
-# system DLLs.
+# Keep libgcc and libstdc++ inside the demo host: it may import only system
+# DLLs. (The DLL links no runtime at all; startup/CMakeLists.txt.)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 

@@ -2,6 +2,7 @@
 # Line coverage of the decoder (jpeg/) from the fuzz corpus kept in the
 # repository (fuzz/corpus/, or the folders given as FUZZ_COVERAGE_CORPUS):
 #   scripts/fuzz-coverage.sh
+#   FUZZ_COVERAGE_TARGETS=fuzz_splash FUZZ_COVERAGE_CORPUS=build/fuzz/corpus/fuzz_splash scripts/fuzz-coverage.sh
 # Builds the decode-side fuzz targets with clang's source-based coverage in
 # build/fuzz-coverage, replays every corpus input once through each of them
 # (fuzz_decode and fuzz_decode_large take the fast walk, fuzz_differential
@@ -16,7 +17,8 @@ ensure_packages cmake ninja-build clang libclang-rt-14-dev llvm-14
 
 build=build/fuzz-coverage
 report="$build/report"
-targets=(fuzz_decode fuzz_decode_large fuzz_differential)
+# shellcheck disable=SC2206
+targets=(${FUZZ_COVERAGE_TARGETS:-fuzz_decode fuzz_decode_large fuzz_differential})
 profile_flags="-fprofile-instr-generate -fcoverage-mapping"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSPLASH_SANITIZE=ON \
@@ -27,8 +29,8 @@ cmake --build "$build" --parallel 8 --target "${targets[@]}"
 rm -rf "$report"
 mkdir -p "$report/profiles"
 corpus=()
-for target in "${targets[@]}"; do
-  [ -d "fuzz/corpus/$target" ] && corpus+=("fuzz/corpus/$target")
+for folder in fuzz/corpus/*/; do
+  [ -d "$folder" ] && corpus+=("$folder")
 done
 # shellcheck disable=SC2206
 [ -n "${FUZZ_COVERAGE_CORPUS:-}" ] && corpus=($FUZZ_COVERAGE_CORPUS)

@@ -49,6 +49,10 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xv
 # and its tests need: the multilib compilers and the i386 test libraries.
 I686_PACKAGES=(g++-multilib libgtest-dev:i386 libgmock-dev:i386 libturbojpeg0-dev:i386 libjpeg62-turbo-dev:i386)
 
+# What the 32-bit Linux build (preset native-i686, cmake/linux-i686.cmake)
+# and its tests need: the multilib compilers and the i386 test libraries.
+I686_PACKAGES=(g++-multilib libgtest-dev:i386 libgmock-dev:i386 libturbojpeg0-dev:i386 libjpeg62-turbo-dev:i386)
+
 # What the decode benchmark (scripts/bench.sh) needs besides the native build:
 # Google Benchmark, ImageMagick to scale the photos, and the photos
 # themselves; for its 32-bit build, the i386 Google Benchmark as well.

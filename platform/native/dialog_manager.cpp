@@ -1,10 +1,11 @@
 // Stand-in for the modal dialog manager. DialogBoxParamA finds the template
 // in the module's resources, makes the window (hidden unless the template's
-// style has WS_VISIBLE), sends WM_INITDIALOG with the initialisation parameter, sends the
-// first WM_ERASEBKGND once the procedure has shown the window, then plays the
-// test's script: messages, and waits during which the window's timers post
-// WM_TIMER. It returns what EndDialog was given and keeps a record of the
-// dialog, including what its client area showed when it ended.
+// style has WS_VISIBLE), sends WM_INITDIALOG with the initialisation
+// parameter, sends the first WM_ERASEBKGND once the procedure has shown the
+// window, then plays the test's script: messages, and waits during which the
+// window's timers post WM_TIMER. It returns what EndDialog was given and
+// keeps a record of the dialog, including what its client area showed when it
+// ended.
 #include <algorithm>
 #include <deque>
 

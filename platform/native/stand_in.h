@@ -177,11 +177,10 @@ struct DialogRecord {
   std::vector<uint32_t> clientPixels;  // row-major, top row first
 };
 
-// DialogBoxParamA finds its template among the module's resources by type,
-// identifier and language, and fails (-1, no window) when there is none.
-// The window starts visible only when the template's style has WS_VISIBLE.
-
-// Every dialog that was created since the last Reset, in order.
+// Every dialog that was created since the last Reset, in order. A dialog is
+// created only from a DIALOG template of the given module in USER_LANGUAGE;
+// without one DialogBoxParamA fails (-1) and nothing is recorded. Its window
+// starts visible only when the template's style has WS_VISIBLE.
 const std::vector<DialogRecord>& Dialogs();
 
 // Back to a fresh process as far as tests can set it: no faults, default

@@ -38,6 +38,7 @@ const FindingCase kFindings[] = {
     {"empty.jpg", "empty", Verdict::WillNotShow},
     {"truncated.jpg", "truncated", Verdict::WillLookWrong},
     {"missing-eoi.jpg", "missing-eoi", Verdict::ShowsAsIntended},
+    {"stray-restart.jpg", "damaged-data", Verdict::WillLookWrong},
     {"progressive.jpg", "progressive", Verdict::WillNotShow},
     {"lossless.jpg", "lossless", Verdict::WillNotShow},
     {"hierarchical.jpg", "hierarchical", Verdict::WillNotShow},

@@ -157,6 +157,11 @@ const PhotoCase kPhotos[] = {
     {"arithmetic.jpg", "arithmetic", Verdict::WillNotShow, {}, 41, 29, 3, Viewer::Djpeg},
     // 2400 x 16 into 90% of 1920 x 1080.
     {"wider-than-1080p.jpg", "too-large", Verdict::WillLookWrong, {}, 1728, 12, 3, Viewer::Red},
+    // Several screens: it fits 90% of the smallest; --max-size and --keep-size as asked.
+    {"wider-than-1080p.jpg", "too-large", Verdict::WillLookWrong, {"--screen=1920x1080", "--screen=800x600"}, 720, 5, 3,
+     Viewer::Red},
+    {"wider-than-1080p.jpg", "too-large", Verdict::WillLookWrong, {"--max-size=1000x1000"}, 1000, 7, 3, Viewer::Red},
+    {"orient-1.jpg", "", Verdict::ShowsAsIntended, {"--keep-size"}, 96, 64, 3, Viewer::Upright},
 };
 
 class Photo : public ::testing::TestWithParam<PhotoCase> {};
@@ -206,6 +211,7 @@ TEST_P(Photo, CheckSaysWhatTheUserSeesAndFixKeepsTheLook) {
 std::string CaseName(const ::testing::TestParamInfo<PhotoCase>& info) {
   std::string name = info.param.fixture;
   name = name.substr(0, name.find('.'));
+  for (const std::string& option : info.param.fixOptions) name += "_" + option.substr(2, option.find('=') - 2);
   for (char& ch : name) {
     if (ch == '-') ch = '_';
   }
@@ -216,12 +222,17 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Photo, ::testing::ValuesIn(kPhotos), CaseName
 
 // Without --force a damaged picture is refused and nothing is written.
 TEST(PhotoDamaged, FixRefusesItUnlessForced) {
-  const std::string out = ScratchFolder() + "/mirtova.jpg";
-  const ToolRun run = RunTool({"fix", Fixture("truncated.jpg"), out});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("truncated.jpg: the picture data is damaged"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
-  EXPECT_FALSE(FileExists(out));
+  for (const std::string name : {"truncated.jpg", "stray-restart.jpg"}) {
+    const std::string out = ScratchFolder() + "/mirtova.jpg";
+    const ToolRun run = RunTool({"fix", Fixture(name), out});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.err.find(name + ": the picture data is damaged"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(out)) << name;
+    const ToolRun forced = RunTool({"fix", "--force", Fixture(name), out});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(forced.out.find("kept the damaged picture data"), std::string::npos) << forced.out;
+  }
 }
 
 // A missing end-of-image marker after complete data is no damage.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "colour_profile.h"
 #include "input_file.h"
@@ -70,7 +71,7 @@ ViewerPicture ViewerView(const std::vector<uint8_t>& bytes) {
   facts.otherColours = profile.kind == ProfileKind::Other;
   facts.profileName = profile.name;
   if (facts.otherColours && !ConvertToSrgb(photo).empty()) facts.otherColours = false;
-  view.image = Orient(photo.image, photo.orientation);
+  view.image = photo.orientation == 1 ? std::move(photo.image) : Orient(photo.image, photo.orientation);
   return view;
 }
 
@@ -83,8 +84,8 @@ std::string OnScreen(const Finding& finding) {
   return "part of it is missing or garbled";
 }
 
-void Judge(const std::vector<uint8_t>& bytes, const ViewerPicture& viewer, FileReport& report) {
-  const SplashPicture splash = DecodeInFreshProcess(bytes);
+void Judge(const std::vector<uint8_t>& bytes, const SplashPicture& splash, const ViewerPicture& viewer,
+           FileReport& report) {
   if (splash.outOfMemory) {
     // Says nothing about the splash: the file cannot be checked here.
     report.verdict = Verdict::Unreadable;
@@ -171,7 +172,10 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
   const JpegStructure structure = ReadJpegStructure(bytes);
   const SplashReading reading = ReadLikeTheSplash(structure);
   const bool jpeg = !bytes.empty() && structure.startsWithSoi;
-  const ViewerPicture viewer = jpeg ? ViewerView(bytes) : ViewerPicture{};
+  // The splash's decode first: when this machine cannot hold the picture,
+  // the viewer's decode here would not either.
+  const SplashPicture splash = jpeg ? DecodeInFreshProcess(bytes) : SplashPicture{};
+  const ViewerPicture viewer = jpeg && !splash.outOfMemory ? ViewerView(bytes) : ViewerPicture{};
   FindingContext context;
   context.screens = options.screens;
   context.scanData = ScanDataOf(bytes, structure);
@@ -185,7 +189,7 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
     return report;
   }
   report.description = DescribePicture(structure);
-  Judge(bytes, viewer, report);
+  Judge(bytes, splash, viewer, report);
   return report;
 }
 

@@ -140,9 +140,9 @@ struct FixSettings {
   bool force = false;
 };
 
-// Reads IN and makes it the picture a viewer shows, sized for the screens;
-// each change goes into `changes`. False (reported) when IN cannot be used.
-bool MakeUpright(const std::string& in, const FixSettings& settings, Photo& photo, std::vector<std::string>& changes) {
+// Reads IN and makes it the picture a viewer shows: upright, in sRGB, over
+// the background; each change goes into `changes`. False (reported) when IN cannot be used.
+bool ReadAsViewersShowIt(const std::string& in, const FixSettings& settings, Photo& photo, std::vector<std::string>& changes) {
   const FileBytes file = ReadInputFile(in, kMaxInputFileBytes);
   if (file.outcome != ReadOutcome::Read) {
     ReportProblem(in, file.problem);
@@ -192,16 +192,14 @@ void Resize(const std::string& in, const FixSettings& settings, RgbImage& image,
   int32_t maxWidth = settings.maxWidth, maxHeight = settings.maxHeight;
   std::string why = "to fit " + Size(maxWidth, maxHeight) + " (--max-size)";
   if (maxWidth == 0) {
-    const ScreenSize* smallest = &settings.screens.front();
     maxWidth = maxHeight = 65535;
     for (const ScreenSize& screen : settings.screens) {
       maxWidth = std::min(maxWidth, std::max(1, screen.width * kFitPercent / 100));
       maxHeight = std::min(maxHeight, std::max(1, screen.height * kFitPercent / 100));
-      if (screen.width < smallest->width) smallest = &screen;
     }
-    why = "to fit " + std::string(settings.screens.size() == 1 ? "a " + Size(smallest->width, smallest->height) +
-                                                                     " screen"
-                                                               : "every screen given") +
+    const ScreenSize& first = settings.screens.front();
+    why = "to fit " +
+          (settings.screens.size() == 1 ? "a " + Size(first.width, first.height) + " screen" : "every screen given") +
           " with a margin (--max-size sets the size, --keep-size keeps it)";
   }
   int32_t width = 0, height = 0;
@@ -247,7 +245,7 @@ int RunFix(const std::vector<std::string>& arguments) {
   FILE* const messages = out == "-" ? stderr : stdout;
   Photo photo;
   std::vector<std::string> changes;
-  if (!MakeUpright(in, settings, photo, changes)) return kExitFailed;
+  if (!ReadAsViewersShowIt(in, settings, photo, changes)) return kExitFailed;
   RgbImage& image = photo.image;
   Resize(in, settings, image, changes);
   Sampling sampling = settings.samplingGiven ? settings.sampling : photo.grey ? Sampling::Grey : Sampling::Yuv420;
