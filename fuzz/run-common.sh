@@ -27,7 +27,7 @@ fuzz_build() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSPLASH_SANITIZE=ON \
     -DSPLASH_BUILD_FUZZ=ON -DSPLASH_BUILD_TESTS=OFF -DSPLASH_BUILD_TOOLS=OFF >/dev/null
   # shellcheck disable=SC2046
-  cmake --build "$FUZZ_BUILD" --target $(fuzz_targets)
+  cmake --build "$FUZZ_BUILD" --parallel 8 --target $(fuzz_targets)
 }
 
 # Options every run uses. The common targets set a 1 MiB heap ceiling and
@@ -42,13 +42,13 @@ fuzz_build() {
 FUZZ_OPTIONS=(-timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=64 -max_len=16384 -dict=fuzz/jpeg.dict
   -print_final_stats=1)
 
-# fuzz_seed_corpus DIR [TARGET]: the seeds (picture fixtures, hand-made
-# seeds, every earlier finding and the target's minimised corpus kept in
-# fuzz/corpus/TARGET/) copied into DIR.
+# fuzz_seed_corpus DIR: the seeds (picture fixtures, hand-made seeds, every
+# earlier finding and the minimised corpora kept in fuzz/corpus/, which suit
+# every target) copied into DIR.
 fuzz_seed_corpus() {
   mkdir -p "$1"
   local file
-  for file in tests/fixtures/*.jpg fuzz/seeds/*.jpg tests/robustness/findings/* ${2:+fuzz/corpus/$2/*}; do
+  for file in tests/fixtures/*.jpg fuzz/seeds/*.jpg tests/robustness/findings/* fuzz/corpus/*/*; do
     [ -f "$file" ] && cp "$file" "$1/"
   done
   return 0

@@ -45,9 +45,11 @@ for build in $builds; do
     -DSPLASH_BUILD_TESTS=OFF -DSPLASH_BUILD_TOOLS=OFF >/dev/null
   cmake --build "$dir" --target splash_bench
   echo "== $build"
-  taskset -c "$cpu" "$dir/bench/splash_bench" --pictures="$pictures" --figures="$dir/figures.tsv" \
+  mode=warm
+  [ "$one_shot" = yes ] && mode=one-shot
+  taskset -c "$cpu" "$dir/bench/splash_bench" --pictures="$pictures" --figures="$dir/figures-$mode.tsv" \
     "${warm_flags[@]}" "$@"
-  figures+=("$build=$dir/figures.tsv")
+  figures+=("$build=$dir/figures-$mode.tsv")
 done
 [ ${#figures[@]} -gt 1 ] && python3 bench/side_by_side.py "${figures[@]}"
 exit 0

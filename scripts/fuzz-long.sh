@@ -27,7 +27,7 @@ started=$SECONDS
 pids=()
 for target in "${targets[@]}"; do
   corpus="$root/$FUZZ_BUILD/corpus/$target"
-  fuzz_seed_corpus "$corpus" "$target"
+  fuzz_seed_corpus "$corpus"
   logs="$root/$FUZZ_BUILD/logs/$target"
   rm -rf "$logs"
   mkdir -p "$logs"

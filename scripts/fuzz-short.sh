@@ -20,7 +20,7 @@ status=0
 for target in $(fuzz_targets); do
   corpus="$FUZZ_BUILD/short-corpus/$target"
   rm -rf "$corpus"
-  fuzz_seed_corpus "$corpus" "$target"
+  fuzz_seed_corpus "$corpus"
   echo "--- $target: ${seconds} s"
   log="$FUZZ_BUILD/short-$target.log"
   if ! "$FUZZ_BUILD/fuzz/$target" -seed=1 -max_total_time="$seconds" "${FUZZ_OPTIONS[@]}" \

@@ -13,7 +13,10 @@
 #   not JPEG   a picture file that is not a JPEG: the same
 #   null block the host passes a null block: exit code 0, no window
 # Timings are recorded in build/.../wine-test/timings.txt; they are only
-# checked against the three-second timer, never tightly.
+# checked against the three-second timer, never tightly. The time to paint -
+# from the call to the first frame that shows the picture, for a 320x240 and
+# a 1920x1080 picture, beside the decode's share - is recorded there too, and
+# not checked at all.
 #
 # Build folders: SPLASH_WINDOWS_BUILD (default build/windows) and
 # SPLASH_NATIVE_BUILD (default build/native, for our decoder's reference
@@ -28,7 +31,9 @@ windows_build=${SPLASH_WINDOWS_BUILD:-build/windows}
 native_build=${SPLASH_NATIVE_BUILD:-build/native}
 [ -f "$windows_build/CMakeCache.txt" ] || cmake --preset windows >/dev/null
 [ -f "$native_build/CMakeCache.txt" ] || cmake --preset native >/dev/null
-cmake --build "$windows_build" --target splashhost
+# The timing program gives the decode's share of the time to paint.
+cmake -S . -B "$windows_build" -DSPLASH_BUILD_BENCH=ON >/dev/null
+cmake --build "$windows_build" --target splashhost splash_decode_timing
 cmake --build "$native_build" --target splash_decoded_pixels
 windows_build=$(cd "$windows_build" && pwd)
 native_build=$(cd "$native_build" && pwd)
@@ -180,6 +185,42 @@ start_host null-block "$work/app" --null-block
 watch_for_no_window null-block
 finish_host null-block
 if [ -n "$CALL_MS" ]; then fail "null block: mainDLLInit returned instead of ending the process"; else pass "null block: exit code 0, no window"; fi
+
+echo "--- time to paint (recorded, not checked)"
+# On a screen that holds a 1920x1080 picture; the Wine processes of the
+# prefix start again with the new display.
+stop_wine
+stop_private_xvfb
+big_w=2560 big_h=1600
+start_private_xvfb "$work" "${big_w}x${big_h}x24"
+use_wine_prefix "$work/prefix"
+python3 scripts/synth_picture.py 1920 1080 "$work/picture-1080.ppm"
+cjpeg -quality 90 "$work/picture-1080.ppm" >"$work/mirtova-1080.jpg"
+for size in 320x240 1920x1080; do
+  case $size in
+    320x240) picture=$work/mirtova.jpg ;;
+    *) picture=$work/mirtova-1080.jpg ;;
+  esac
+  w=${size%x*} h=${size#*x}
+  "$native_build/tests/splash/splash_decoded_pixels" "$picture" "$work/paint-decoded.ppm"
+  colour=$(convert "$work/paint-decoded.ppm" -crop "1x1+$((w / 2))+$((h / 2))" +repage -depth 8 txt:- |
+    sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p')
+  x=$(((big_w - w) / 2 + w / 2 + 1)) y=$(((big_h - h) / 2 + h / 2 + 1))
+  # The decode's share: the Windows build's decode of the same file, once, in
+  # a fresh process, as the DLL decodes it.
+  rm -rf "$work/paint-picture" && mkdir -p "$work/paint-picture" && cp "$picture" "$work/paint-picture/mirtova.jpg"
+  decode_mps=$(wine "$windows_build/bench/splash_decode_timing.exe" "$(winepath -w "$work/paint-picture")" 1 |
+    tr -d '\r' | awk -F'|' '$2 ~ /mirtova/ { print $3 + 0 }')
+  decode_ms=$(awk -v p=$((w * h)) -v r="${decode_mps:-0}" 'BEGIN { if (r > 0) printf "%.1f", p / r / 1000; else print "?" }')
+  cp "$picture" "$work/app/mirtova.jpg"
+  (cd "$work/app" && exec wine "$work/app/splashhost.exe" --watch-paint "$x" "$y" "$colour" \
+    >"$work/paint-$size.out" 2>&1 </dev/null) &
+  HOST_PID=$!
+  wait "$HOST_PID" || true
+  painted=$(sed -n 's/^splashhost: first painted frame after \([0-9.]*\) ms.*/\1/p' "$work/paint-$size.out")
+  echo "time to paint, $size: ${painted:-not seen} ms from the call to the first painted frame; decode $decode_ms ms" |
+    tee -a "$timings"
+done
 
 echo "--- timings (ms from the call of mainDLLInit to its return)"
 cat "$timings"

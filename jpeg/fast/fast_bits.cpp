@@ -19,19 +19,20 @@ uint32_t NextMarkerByte(uint32_t from) {
 }  // namespace
 
 void RefillNearMarker(FastBitReader& reader) {
-  while (reader.count <= 48) {
+  while (reader.count <= NEAR_MARKER_BELOW) {
     if (reader.next < reader.safeEnd) {
-      reader.bits |= uint64_t{reader.input[reader.next++]} << (56 - reader.count);
+      reader.bits |= BitBuffer{reader.input[reader.next++]} << (BUFFER_BITS - 8 - reader.count);
       reader.count += 8;
       continue;
     }
     // At a 0xFF (or the end of the input). A stuffed pair is what the exact
     // reader's fetch makes of it: the 0xFF is data, the 0x00 is dropped.
-    // Bytes below `count` never reach this far (an eight-byte load is made
-    // only when all eight lie ahead of the 0xFF), so the slot is still zero.
+    // Bytes below `count` never reach this far (a whole buffer word is
+    // loaded only when all its bytes lie ahead of the 0xFF), so the slot is
+    // still zero.
     const uint32_t at = reader.next;
     if (at + 1 >= reader.inputLength || reader.input[at] != 0xFF || reader.input[at + 1] != 0x00) break;
-    reader.bits |= uint64_t{0xFF} << (56 - reader.count);
+    reader.bits |= BitBuffer{0xFF} << (BUFFER_BITS - 8 - reader.count);
     reader.count += 8;
     reader.next = at + 2;
     reader.clearFrom = at + 2;
@@ -45,7 +46,7 @@ void LoadFastReader(FastBitReader& reader) {
   const uint32_t unread = 32 - static_cast<uint32_t>(__builtin_clz(state.bitMask));
   reader.input = state.input;
   reader.inputLength = state.inputLength;
-  reader.bits = uint64_t{state.currentByte} << 56;
+  reader.bits = BitBuffer{state.currentByte} << (BUFFER_BITS - 8);
   reader.count = unread;
   reader.next = state.cursor;
   // The region found last time still holds when the cursor lies inside it.
@@ -65,9 +66,9 @@ void StoreFastReader(const FastBitReader& reader) {
   const uint32_t wholeBytes = (reader.count - inCurrent) >> 3;
   // Each whole byte that is 0xFF came from a stuffed pair: two input bytes.
   uint32_t stuffed = 0;
-  const uint64_t whole = reader.bits << inCurrent;
-  for (uint32_t i = 0; i < wholeBytes; ++i) stuffed += ((whole >> (56 - 8 * i)) & 0xFF) == 0xFF;
+  const BitBuffer whole = reader.bits << inCurrent;
+  for (uint32_t i = 0; i < wholeBytes; ++i) stuffed += ((whole >> (BUFFER_BITS - 8 - 8 * i)) & 0xFF) == 0xFF;
   state.cursor = reader.next - wholeBytes - stuffed;
-  state.currentByte = static_cast<uint8_t>((reader.bits >> 56) & (0xFFu << (8 - inCurrent)));
+  state.currentByte = static_cast<uint8_t>((reader.bits >> (BUFFER_BITS - 8)) & (0xFFu << (8 - inCurrent)));
   state.bitMask = static_cast<uint8_t>(1u << (inCurrent - 1));
 }

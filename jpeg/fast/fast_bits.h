@@ -15,33 +15,49 @@ constexpr uint32_t MAX_STEP_BITS = 32;
 // cannot fire; and while at least one bit is left, the exact reader has not
 // yet fetched the 0xFF (it fetches a byte as soon as the previous byte's last
 // bit is delivered).
-constexpr uint32_t FAST_STEP_BITS = MAX_STEP_BITS + 9;
+constexpr uint32_t STEP_MARGIN_BITS = 9;
+constexpr uint32_t FAST_STEP_BITS = MAX_STEP_BITS + STEP_MARGIN_BITS;
 
-inline uint64_t LoadBigEndian64(const uint8_t* p) {
-  uint64_t value;
+// The bytes at p as one big-endian buffer word.
+inline BitBuffer LoadBigEndian(const uint8_t* p) {
+  BitBuffer value;
   std::memcpy(&value, p, sizeof value);
-  return __builtin_bswap64(value);
+  if constexpr (WIDE_BIT_BUFFER) {
+    return __builtin_bswap64(value);
+  } else {
+    return __builtin_bswap32(value);
+  }
 }
 
+// A whole top-up (one load) tops the buffer up to at least this many bits:
+// 56 of 64, 24 of 32.
+constexpr uint32_t TOPPED_UP_BITS = BUFFER_BITS - 8;
+// Near a marker the reader takes in byte by byte while it holds at most
+// this many bits (so never more than BUFFER_BITS - 1 afterwards, which
+// keeps the whole top-up's shift by `count` defined).
+constexpr uint32_t NEAR_MARKER_BELOW = WIDE_BIT_BUFFER ? 48 : 23;
+
 // The byte-at-a-time end of Refill (fast_bits.cpp): the last bytes ahead of
-// a 0xFF, and the stuffed pairs it meets; it stops with more than 48 bits or
-// at the region's end. It works on its own copy in memory, so that the
-// walk's reader is never address-taken and stays in registers.
+// a 0xFF, and the stuffed pairs it meets; it stops with more than
+// NEAR_MARKER_BELOW bits or at the region's end. It works on its own copy in
+// memory, so that the walk's reader is never address-taken and stays in
+// registers.
 void RefillNearMarker(FastBitReader& reader);
 
-// Tops the reader up to 56 or more bits where the region allows. With eight
-// bytes ahead of the region's end it loads them whole, whatever it holds
-// (at most 63 bits, so the shift is defined): the bytes that do not fit
-// whole land below `count` and are taken in again, identically, later.
+// Tops the reader up to TOPPED_UP_BITS or more where the region allows. With
+// a whole buffer word's bytes ahead of the region's end it loads them whole,
+// whatever it holds (at most BUFFER_BITS - 1, so the shift is defined): the
+// bytes that do not fit whole land below `count` and are taken in again,
+// identically, later.
 inline void Refill(FastBitReader& reader) {
-  if (reader.safeEnd - reader.next >= 8) [[likely]] {
-    reader.bits |= LoadBigEndian64(reader.input + reader.next) >> reader.count;
-    const uint32_t taken = (63 - reader.count) >> 3;
+  if (reader.safeEnd - reader.next >= sizeof(BitBuffer)) [[likely]] {
+    reader.bits |= LoadBigEndian(reader.input + reader.next) >> reader.count;
+    const uint32_t taken = (BUFFER_BITS - 1 - reader.count) >> 3;
     reader.next += taken;
     reader.count += taken * 8;
     return;
   }
-  if (reader.count <= 48) {
+  if (reader.count <= NEAR_MARKER_BELOW) {
     FastBitReader inMemory = reader;
     RefillNearMarker(inMemory);
     reader = inMemory;
@@ -55,26 +71,31 @@ inline void Consume(FastBitReader& reader, uint32_t n) {
 
 // The next n bits (1 to 16) as an unsigned value.
 inline uint32_t Peek(const FastBitReader& reader, uint32_t n) {
-  return static_cast<uint32_t>(reader.bits >> (64 - n));
+  return static_cast<uint32_t>(reader.bits >> (BUFFER_BITS - n));
+}
+
+// What DecodeHuffman would match next: the symbol (0xFFFF for none) and the
+// bits it takes (16 for none). The reader must hold 16 bits.
+struct HuffmanMatch {
+  uint32_t symbol;
+  uint32_t length;
+};
+inline HuffmanMatch FastMatchHuffman(const FastBitReader& reader, const FastHuffmanTable& table) {
+  const uint16_t entry = table.lookup[Peek(reader, HUFFMAN_LOOKUP_BITS)];
+  if (entry != 0) return {static_cast<uint32_t>(entry >> 8), static_cast<uint32_t>(entry & 0xFF)};
+  for (uint32_t length = HUFFMAN_LOOKUP_BITS + 1; length <= 16; ++length) {
+    const int32_t symbol = MatchAtLength(table, length, Peek(reader, length));
+    if (symbol >= 0) return {static_cast<uint32_t>(symbol), length};
+  }
+  return {0xFFFF, 16};
 }
 
 // DecodeHuffman on the fast reader; the caller has made sure that it holds
 // FAST_STEP_BITS bits and that endOfData is clear.
 inline uint16_t FastDecodeHuffman(FastBitReader& reader, const FastHuffmanTable& table) {
-  const uint16_t entry = table.lookup[Peek(reader, HUFFMAN_LOOKUP_BITS)];
-  if (entry != 0) {
-    Consume(reader, entry & 0xFF);
-    return entry >> 8;
-  }
-  for (uint32_t length = HUFFMAN_LOOKUP_BITS + 1; length <= 16; ++length) {
-    const int32_t symbol = MatchAtLength(table, length, Peek(reader, length));
-    if (symbol >= 0) {
-      Consume(reader, length);
-      return static_cast<uint16_t>(symbol);
-    }
-  }
-  Consume(reader, 16);
-  return 0xFFFF;
+  const HuffmanMatch match = FastMatchHuffman(reader, table);
+  Consume(reader, match.length);
+  return static_cast<uint16_t>(match.symbol);
 }
 
 // ReceiveExtend's result for the n-bit value v (the same rule), without a
@@ -88,7 +109,7 @@ inline int16_t Extend(uint32_t v, uint32_t n) {
 // ReceiveExtend on the fast reader, for n from 0 to 16.
 inline int16_t FastReceiveExtend(FastBitReader& reader, uint32_t n) {
   // Two shifts, so that n = 0 gives 0 without a branch.
-  const auto v = static_cast<uint32_t>((reader.bits >> 1) >> (63 - n));
+  const auto v = static_cast<uint32_t>((reader.bits >> 1) >> (BUFFER_BITS - 1 - n));
   Consume(reader, n);
   return Extend(v, n);
 }

@@ -32,6 +32,16 @@ inline constexpr auto ZigzagNatural = [] {
   return natural;
 }();
 
+// StoredAt of each zig-zag position, for the 32-bit form of StoredPositions
+// (one load and an `or` per coefficient).
+inline constexpr auto ZigzagStoredClass = [] {
+  std::array<uint8_t, 64> stored{};
+  if constexpr (!WIDE_BIT_BUFFER) {
+    for (int k = 0; k < 64; ++k) stored[k] = static_cast<uint8_t>(StoredAt(ZigzagNatural[k]));
+  }
+  return stored;
+}();
+
 // A step taken whole from a table entry takes at most HUFFMAN_LOOKUP_BITS
 // bits. It may run on the fast reader while at least this many bits are held:
 // with 9 or more, a whole byte follows the exact reader's current one, so the
@@ -46,23 +56,30 @@ constexpr uint32_t TABLE_STEP_BITS = HUFFMAN_LOOKUP_BITS + 1;
 // at quality 75, so a test of the count there would come out true every
 // second or third block, in no pattern a branch predictor learns (measured:
 // 2 % of a 1920x1080 4:2:0 decode), and within the block it rarely does.
-constexpr uint32_t TOP_UP_BELOW = 16;
+// The 32-bit buffer (24 or more bits after a top-up) is topped up only when
+// a table step could run short: 4 % faster than at 16 bits, which tops it
+// up after nearly every step.
+constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
 
 // Decodes one block's coefficients into `coefficients` (all zero on entry)
-// and returns which AC positions were stored (bit n: natural index n; a ZRL
-// step stores a 0, which only makes the transform look at one more place).
+// and returns which AC positions were stored (StoredPositions; a ZRL step
+// stores a 0, which only makes the transform look at one more place).
 // `reader` is the walk's reader in memory; the block works on copies of its
 // moving fields (bits, count, next) held in registers, and brings it up to
 // date around every step that leaves the fast reader, and at the end.
-[[gnu::always_inline]] inline uint64_t DecodeBlockCoefficients(FastBitReader& reader, const FastHuffmanTable& dc,
+[[gnu::always_inline]] inline StoredPositions DecodeBlockCoefficients(FastBitReader& reader, const FastHuffmanTable& dc,
                                                                const FastHuffmanTable& ac, int16_t& dcPredictor,
                                                                int16_t* coefficients) {
   JpegDecoderState& state = DecoderState;
   state.endOfData = 0;
 
-  uint64_t bits = reader.bits;
+  BitBuffer bits = reader.bits;
   uint32_t count = reader.count;
-  uint32_t next = reader.next;
+  // On a 32-bit target the next byte's index stays in the reader in memory:
+  // only the top-ups use it, and the loop's registers are few (measured: 2 %
+  // faster than a copy of its own).
+  uint32_t nextCopy = reader.next;
+  uint32_t& next = WIDE_BIT_BUFFER ? nextCopy : reader.next;
   auto save = [&]() INLINE_STEP {
     reader.bits = bits;
     reader.count = count;
@@ -75,11 +92,11 @@ constexpr uint32_t TOP_UP_BELOW = 16;
   };
   // Refill's steps on the copies.
   auto topUp = [&]() INLINE_STEP {
-    if (reader.safeEnd - next >= 8) [[likely]] {
-      bits |= LoadBigEndian64(reader.input + next) >> count;
-      next += (63 - count) >> 3;
-      count |= 56;  // count + 8 * ((63 - count) / 8)
-    } else if (count <= 48) {
+    if (reader.safeEnd - next >= sizeof(BitBuffer)) [[likely]] {
+      bits |= LoadBigEndian(reader.input + next) >> count;
+      next += (BUFFER_BITS - 1 - count) >> 3;
+      count |= TOPPED_UP_BITS;  // count + 8 * ((BUFFER_BITS - 1 - count) / 8)
+    } else if (count <= NEAR_MARKER_BELOW) {
       save();
       RefillNearMarker(reader);
       restore();
@@ -89,21 +106,9 @@ constexpr uint32_t TOP_UP_BELOW = 16;
     bits <<= n;
     count -= n;
   };
-  auto lookupIndex = [&]() INLINE_STEP { return static_cast<uint32_t>(bits >> (64 - HUFFMAN_LOOKUP_BITS)); };
-  // A step whose code or bits do not fit in a table entry, on the fast
-  // reader: false when it has too few bits for that.
-  auto longStep = [&](const FastHuffmanTable& table, uint32_t& symbol, int32_t& value) INLINE_STEP {
-    topUp();
-    if (count < FAST_STEP_BITS) return false;
-    FastBitReader r{bits, count, next, reader.safeEnd, reader.clearFrom, reader.input, reader.inputLength};
-    // The no-match symbol 0xFFFF receives 15 bits, as in DecodeBlock.
-    symbol = FastDecodeHuffman(r, table);
-    value = FastReceiveExtend(r, symbol & 15);
-    bits = r.bits;
-    count = r.count;
-    return true;
+  auto lookupIndex = [&]() INLINE_STEP {
+    return static_cast<uint32_t>(bits >> (BUFFER_BITS - HUFFMAN_LOOKUP_BITS));
   };
-
   // One step on the exact reader: hand over, decode, take back; once
   // endOfData is set the rest of the block stays there.
   bool exactOnly = false;
@@ -114,23 +119,80 @@ constexpr uint32_t TOP_UP_BELOW = 16;
     exactOnly = state.endOfData != 0;
     return result;
   };
+  auto exactReceive = [&](uint32_t size) INLINE_STEP {
+    const auto bitCount = static_cast<uint16_t>(size);
+    return int32_t{
+        onExactReader([&](FastBitReader& h) { return ExactStep{0, ExactReceiveExtend(h, bitCount)}; }).value};
+  };
+  auto copies = [&]() INLINE_STEP {
+    return FastBitReader{bits, count, next, reader.safeEnd, reader.clearFrom, reader.input, reader.inputLength};
+  };
+
+  // The narrow buffer cannot hold a whole long step (up to 32 bits) with the
+  // margin, so it takes one in two parts, each with the margin after it: the
+  // code, then - topped up again - the bits received after it. A part that
+  // finds too few bits ahead of the region's end goes to the exact reader
+  // (the whole step when it is the code).
+  auto narrowCode = [&](const FastHuffmanTable& table, uint32_t& symbol) INLINE_STEP {
+    const HuffmanMatch match = FastMatchHuffman(copies(), table);
+    if (count < match.length + STEP_MARGIN_BITS) return false;
+    consume(match.length);
+    symbol = match.symbol;
+    return true;
+  };
+  auto narrowReceive = [&](uint32_t size) INLINE_STEP {
+    topUp();
+    if (count >= size + STEP_MARGIN_BITS) {
+      FastBitReader r = copies();
+      const int32_t value = FastReceiveExtend(r, size);
+      bits = r.bits;
+      count = r.count;
+      return value;
+    }
+    return exactReceive(size);
+  };
+
+  // A step whose code or bits do not fit in a table entry, on the fast
+  // reader: false when it has too few bits for that.
+  auto longStep = [&](const FastHuffmanTable& table, uint32_t& symbol, int32_t& value) INLINE_STEP {
+    topUp();
+    if constexpr (WIDE_BIT_BUFFER) {
+      if (count < FAST_STEP_BITS) return false;
+      FastBitReader r = copies();
+      // The no-match symbol 0xFFFF receives 15 bits, as in DecodeBlock.
+      symbol = FastDecodeHuffman(r, table);
+      value = FastReceiveExtend(r, symbol & 15);
+      bits = r.bits;
+      count = r.count;
+      return true;
+    } else {
+      if (!narrowCode(table, symbol)) return false;
+      value = narrowReceive(symbol & 15);
+      return true;
+    }
+  };
 
   // DC: the symbol is a bit count. A count below 16 whose code and bits lie
   // within the looked-at bits comes with its value from the table; a damaged
   // table can give counts up to 255, which the exact reader receives. Where
-  // the reader already holds 56 bits or more, the top-up moves no byte in
-  // (next and count stay).
+  // the reader already holds TOPPED_UP_BITS or more, the top-up moves no
+  // byte in (next and count stay).
   topUp();
   uint32_t dcSymbol = 0;  // any symbol but the no-match one
   int32_t difference = 0;
   const uint32_t dcEntry = dc.withValue[lookupIndex()];
+  auto exactDcStep = [&]() INLINE_STEP {
+    const ExactStep step = onExactReader([&](FastBitReader& h) { return ExactDcStep(h, dc); });
+    dcSymbol = step.symbol;
+    difference = step.value;
+  };
   if (count >= TABLE_STEP_BITS && dcEntry != 0 && (dcEntry & STEP_RUN_MASK) == 0) [[likely]] {
     consume(dcEntry & STEP_BITS_MASK);
     difference = static_cast<int16_t>(dcEntry >> STEP_VALUE_SHIFT);
-  } else {
+  } else if constexpr (WIDE_BIT_BUFFER) {
     topUp();
     if (count >= FAST_STEP_BITS) {
-      FastBitReader r{bits, count, next, reader.safeEnd, reader.clearFrom, reader.input, reader.inputLength};
+      FastBitReader r = copies();
       dcSymbol = FastDecodeHuffman(r, dc);
       bits = r.bits;
       count = r.count;
@@ -139,14 +201,21 @@ constexpr uint32_t TOP_UP_BELOW = 16;
         bits = r.bits;
         count = r.count;
       } else if (dcSymbol != NO_MATCH) {
-        const auto bitCount = static_cast<uint16_t>(dcSymbol);
-        difference = onExactReader([&](FastBitReader& h) { return ExactStep{0, ExactReceiveExtend(h, bitCount)}; })
-                         .value;
+        difference = exactReceive(dcSymbol);
       }
     } else {
-      const ExactStep step = onExactReader([&](FastBitReader& h) { return ExactDcStep(h, dc); });
-      dcSymbol = step.symbol;
-      difference = step.value;
+      exactDcStep();
+    }
+  } else {
+    topUp();
+    if (narrowCode(dc, dcSymbol)) {
+      if (dcSymbol <= 16) {
+        difference = narrowReceive(dcSymbol);
+      } else if (dcSymbol != NO_MATCH) {
+        difference = exactReceive(dcSymbol);
+      }
+    } else {
+      exactDcStep();
     }
   }
   // A DC symbol that matches no code leaves the coefficient 0 and the
@@ -156,7 +225,7 @@ constexpr uint32_t TOP_UP_BELOW = 16;
     coefficients[0] = dcPredictor;
   }
 
-  uint64_t stored = 0;
+  StoredPositions stored = 0;
   int k = 1;
   // Stores `value` `run` positions on; false when that runs past the block
   // (the value's bits are consumed, the value dropped).
@@ -165,7 +234,11 @@ constexpr uint32_t TOP_UP_BELOW = 16;
     if (k >= 64) return false;
     const uint32_t natural = ZigzagNatural[k];
     coefficients[natural] = static_cast<int16_t>(value);
-    stored |= uint64_t{1} << natural;
+    if constexpr (WIDE_BIT_BUFFER) {
+      stored |= StoredAt(natural);
+    } else {
+      stored |= ZigzagStoredClass[k];
+    }
     k += 1;
     return true;
   };

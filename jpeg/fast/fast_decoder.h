@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "front_end.h"
 #include "mcu_shape.h"
@@ -13,8 +14,12 @@
 // ---------------------------------------------------------------------------
 // Huffman lookup (fast_huffman.cpp)
 
-// Bits looked at in one step; codes up to this length decode with one lookup.
-constexpr int HUFFMAN_LOOKUP_BITS = 9;
+// Bits looked at in one step; codes up to this length decode with one lookup,
+// and a whole step (code and value) that fits comes from one table entry.
+// 10 rather than 9 takes most of a dense picture's steps (quality 95) whole,
+// at 6 KiB a table; 11 is slower again (measured on 1920x1080 and 640x480
+// photos, 64-bit and 32-bit builds: 9 -> 10 +8 % and +6 %, 10 -> 11 -5 %).
+constexpr int HUFFMAN_LOOKUP_BITS = 10;
 
 // What the linear search of DecodeHuffman finds, tabulated. The search for a
 // length L passes over entries shorter than L, stops at the first entry
@@ -74,8 +79,18 @@ uint16_t DecodeHuffmanExact(const FastHuffmanTable& fast);
 // input) can only happen once the fast reader has handed back to it. So a
 // whole byte it holds is 0xFF only where it stood for a stuffed pair, which
 // is how the hand-back finds the cursor.
+//
+// Its bit buffer is as wide as the target's registers: 64 bits on a 64-bit
+// target, 32 on a 32-bit one (the shipped DLL), where a 64-bit buffer takes
+// two registers and every shift of it a double shift and two conditional
+// moves. The narrower buffer is topped up more often and takes a long step
+// in two parts (fast_block.h); the bits it delivers are the same.
+using BitBuffer = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+constexpr uint32_t BUFFER_BITS = 8 * sizeof(BitBuffer);
+constexpr bool WIDE_BIT_BUFFER = BUFFER_BITS == 64;
+
 struct FastBitReader {
-  uint64_t bits;       // next bit at the top; below `count` only zeros or later input bytes
+  BitBuffer bits;      // next bit at the top; below `count` only zeros or later input bytes
   uint32_t count;      // how many of the top bits are valid
   uint32_t next;       // index of the next input byte to take in
   uint32_t safeEnd;    // index of the first 0xFF at or after clearFrom, or inputLength
@@ -118,14 +133,40 @@ struct alignas(32) CoefficientWorkspace {
   int16_t v[64];
 };
 
+// Where the AC run/size symbols of a block stored coefficients, as much as
+// the transform's choice needs: whether any did, and whether all lie in the
+// top-left 4x4 corner, in row 0, in column 0. On a 64-bit target it is the
+// set of natural indices itself (bit n: index n); on a 32-bit one a 64-bit
+// mask would take two registers in the block decoder's loop, which has none
+// to spare, so it is one bit per class, gathered by a table lookup.
+using StoredPositions = std::conditional_t<WIDE_BIT_BUFFER, uint64_t, uint32_t>;
+
+namespace stored_class {
+constexpr uint32_t ANY = 0x1;
+constexpr uint32_t OUTSIDE_CORNER_4X4 = 0x2;
+constexpr uint32_t OUTSIDE_ROW_0 = 0x4;
+constexpr uint32_t OUTSIDE_COLUMN_0 = 0x8;
+}  // namespace stored_class
+
+// The positions of one coefficient stored at natural index `natural` (0 to 63).
+constexpr StoredPositions StoredAt(uint32_t natural) {
+  if constexpr (WIDE_BIT_BUFFER) {
+    return uint64_t{1} << natural;
+  } else {
+    const uint32_t row = natural / 8, column = natural % 8;
+    return stored_class::ANY | (row >= 4 || column >= 4 ? stored_class::OUTSIDE_CORNER_4X4 : 0) |
+           (row != 0 ? stored_class::OUTSIDE_ROW_0 : 0) | (column != 0 ? stored_class::OUTSIDE_COLUMN_0 : 0);
+  }
+}
+
 // InverseDct's equivalent on a natural-order coefficient block
-// (fast_idct.cpp). Bit n of `acStored` is set when an AC run/size symbol
-// stored a coefficient at natural index n; every other AC coefficient is 0.
-// It clears the coefficients it has read. The first three parameters are
-// those of the AVX2 kernels, in their order, so that the common case passes
-// them on without moving a register.
+// (fast_idct.cpp). `acStored` tells where AC run/size symbols stored
+// coefficients (StoredAt of each); every other AC coefficient is 0. It
+// clears the coefficients it has read. The first three parameters are those
+// of the AVX2 kernels, in their order, so that the common case passes them
+// on without moving a register.
 void FastInverseDct(CoefficientWorkspace& coefficients, const WideQuantTable& quant, SampleBytes& samples,
-                    uint64_t acStored, uint16_t quantSelector);
+                    StoredPositions acStored, uint16_t quantSelector);
 
 // Pixel stores (fast_store.cpp): one MCU's samples to the pixel buffer, the
 // right and bottom edges clipped, with the SIMD kernels of the kernel table

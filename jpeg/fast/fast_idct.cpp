@@ -14,10 +14,22 @@
 
 namespace {
 
-// Natural indices of row 0, of column 0, and of the top-left 4x4 corner.
-constexpr uint64_t ROW_0 = 0xFFull;
-constexpr uint64_t COLUMN_0 = 0x0101010101010101ull;
-constexpr uint64_t CORNER_4X4 = 0x0F0F0F0Full;
+// The positions outside the top-left 4x4 corner, outside row 0 and outside
+// column 0, in either form of StoredPositions.
+constexpr StoredPositions OutsideOf(uint64_t naturalIndices, uint32_t storedClass) {
+  if constexpr (WIDE_BIT_BUFFER) {
+    return ~naturalIndices;
+  } else {
+    return storedClass;
+  }
+}
+constexpr StoredPositions OUTSIDE_CORNER_4X4 = OutsideOf(0x0F0F0F0Full, stored_class::OUTSIDE_CORNER_4X4);
+constexpr StoredPositions OUTSIDE_ROW_0 = OutsideOf(0xFFull, stored_class::OUTSIDE_ROW_0);
+constexpr StoredPositions OUTSIDE_COLUMN_0 = OutsideOf(0x0101010101010101ull, stored_class::OUTSIDE_COLUMN_0);
+static_assert((StoredAt(0) & (OUTSIDE_CORNER_4X4 | OUTSIDE_ROW_0 | OUTSIDE_COLUMN_0)) == 0);
+static_assert((StoredAt(3 * 8 + 3) & OUTSIDE_CORNER_4X4) == 0 && (StoredAt(4) & OUTSIDE_CORNER_4X4) != 0);
+static_assert((StoredAt(7) & OUTSIDE_ROW_0) == 0 && (StoredAt(8) & OUTSIDE_ROW_0) != 0);
+static_assert((StoredAt(56) & OUTSIDE_COLUMN_0) == 0 && (StoredAt(1) & OUTSIDE_COLUMN_0) != 0);
 
 // The workspace's value, sign-extended back to 32 bits.
 constexpr uint32_t Low16(uint32_t value) { return static_cast<uint32_t>(int32_t{WorkspaceValue(value)}); }
@@ -71,7 +83,7 @@ inline uint32_t Dequantised(const int16_t* coefficients, const WideQuantTable& q
 }  // namespace
 
 void FastInverseDct(CoefficientWorkspace& workspace, const WideQuantTable& quant, SampleBytes& samples,
-                    uint64_t acStored, uint16_t quantSelector) {
+                    StoredPositions acStored, uint16_t quantSelector) {
   int16_t* coefficients = workspace.v;
   // Coefficient 0 may be set either way (the DC term, or the no-match symbol
   // storing one position back).
@@ -82,19 +94,18 @@ void FastInverseDct(CoefficientWorkspace& workspace, const WideQuantTable& quant
     coefficients[0] = 0;
     return;
   }
-  const uint64_t set = acStored | 1;
   const FastKernels& kernels = ChosenKernels;
   // With AVX2 the corner transform is cheaper than the scalar shortcuts, and
   // one class fewer to tell apart.
-  if (kernels.inverseDctCorner != nullptr && (set & ~CORNER_4X4) == 0) {
+  if (kernels.inverseDctCorner != nullptr && (acStored & OUTSIDE_CORNER_4X4) == 0) {
     kernels.inverseDctCorner(coefficients, quant.v, samples.v);
     return;
   }
-  if ((set & ~ROW_0) == 0) {
+  if ((acStored & OUTSIDE_ROW_0) == 0) {
     OnlyRowZero(coefficients, quant, samples);
     return;
   }
-  if ((set & ~COLUMN_0) == 0) {
+  if ((acStored & OUTSIDE_COLUMN_0) == 0) {
     OnlyColumnZero(coefficients, quant, samples);
     return;
   }

@@ -52,8 +52,18 @@ void Resynchronise(FastBitReader& reader, FastWalkState& walk) {
 [[gnu::always_inline]] inline void DecodeOneBlock(FastBitReader& reader, const ComponentTables& tables,
                                                   int16_t& dcPredictor, CoefficientWorkspace& coefficients,
                                                   SampleBytes& samples) {
-  const uint64_t stored = DecodeBlockCoefficients(reader, *tables.dc, *tables.ac, dcPredictor, coefficients.v);
+  const StoredPositions stored = DecodeBlockCoefficients(reader, *tables.dc, *tables.ac, dcPredictor, coefficients.v);
   FastInverseDct(coefficients, *tables.quant, samples, stored, tables.quantSelector);
+}
+
+// On a 32-bit target the walk's state lives in static storage (the decoder
+// is not reentrant): at a fixed address a workspace needs no base register,
+// and without 32-byte aligned locals the walk needs no frame pointer: two
+// more registers for the block decoder, of the seven there are. A 64-bit
+// target addresses it from the stack pointer at no cost.
+FastWalkState& StaticWalkState() {
+  static FastWalkState walk;
+  return walk;
 }
 
 template <McuLayout Layout>
@@ -62,7 +72,9 @@ void Walk(const ComponentTables& luma, const ComponentTables& chroma, uint16_t r
   constexpr McuShape mcu = ShapeOf(Layout);
   FastBitReader reader{};
   LoadFastReader(reader);
-  FastWalkState walk{};
+  [[maybe_unused]] FastWalkState onStack;
+  FastWalkState& walk = sizeof(void*) < 8 ? StaticWalkState() : onStack;
+  walk = FastWalkState{};
   // The comparisons are on full 32-bit positions, as in the reference walk.
   do {
     if constexpr (Layout == McuLayout::SingleComponent) {
@@ -90,6 +102,7 @@ void Walk(const ComponentTables& luma, const ComponentTables& chroma, uint16_t r
   } while (walk.mcuY < state.frameHeight);
   StoreFastReader(reader);
 }
+
 
 }  // namespace
 

@@ -61,14 +61,14 @@ TEST_P(InverseDctKernels, GiveWhatInverseDctGives) {
       uint32_t leftOver = 0;
       for (int n = 0; n < 3000; ++n) {
         CoefficientBlock block{};
-        uint64_t stored = 0;
+        StoredPositions stored = 0;
         // Sparse blocks as well as full ones, so that the shortcuts within
         // each shape are taken too.
         const uint32_t density = 1 + random() % 4;
         for (int i = 0; i < 64; ++i) {
           if ((shape.positions >> i & 1) == 0 || random() % 4 >= density) continue;
           block[i] = RandomCoefficient(random);
-          if (i != 0) stored |= uint64_t{1} << i;
+          if (i != 0) stored |= StoredAt(static_cast<uint32_t>(i));
         }
         SampleBlock expected;
         InverseDct(block, expected, 0);

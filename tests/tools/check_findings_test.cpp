@@ -15,6 +15,7 @@ struct FindingCase {
   const char* fixture;
   const char* finding;
   Verdict verdict;
+  ScreenSize screen = {};  // 1920 x 1080
 };
 
 std::string Ids(const FileReport& report) {
@@ -27,15 +28,17 @@ bool Has(const FileReport& report, const std::string& id) {
   return std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) { return f.id == id; });
 }
 
-// The verdict is the splash decoder's pixels against libjpeg-turbo's; where
-// the splash's table slots happen to hold the right tables (three Huffman
-// tables, scan order) or only the window is affected (too large, missing
-// EOI), the picture still shows as intended and the finding warns.
+// The verdict is the splash decoder's pixels against what a viewer shows,
+// and "will look wrong" after any finding the user sees on the screen (too
+// large, damaged). Where the splash's table slots happen to hold the right
+// tables (three Huffman tables, scan order) or the splash is not affected
+// (missing EOI), the picture still shows as intended and the finding warns.
 const FindingCase kFindings[] = {
     {"colour-40x30.png", "not-jpeg", Verdict::WillNotShow},
     {"empty.jpg", "empty", Verdict::WillNotShow},
     {"truncated.jpg", "truncated", Verdict::WillLookWrong},
     {"missing-eoi.jpg", "missing-eoi", Verdict::ShowsAsIntended},
+    {"stray-restart.jpg", "damaged-data", Verdict::WillLookWrong},
     {"progressive.jpg", "progressive", Verdict::WillNotShow},
     {"lossless.jpg", "lossless", Verdict::WillNotShow},
     {"hierarchical.jpg", "hierarchical", Verdict::WillNotShow},
@@ -54,7 +57,7 @@ const FindingCase kFindings[] = {
     {"exif-thumbnail-444.jpg", "marker-in-segment", Verdict::WillLookWrong},
     {"comment-eoi.jpg", "marker-in-segment", Verdict::WillNotShow},
     {"scan-order.jpg", "scan-order", Verdict::ShowsAsIntended},
-    {"wider-than-screen.jpg", "too-large", Verdict::ShowsAsIntended},
+    {"wider-than-screen.jpg", "too-large", Verdict::WillLookWrong, {1024, 768}},
     {"zero-height.jpg", "empty-picture", Verdict::WillNotShow},
 };
 
@@ -62,7 +65,7 @@ class CheckFinding : public ::testing::TestWithParam<FindingCase> {};
 
 TEST_P(CheckFinding, ReportsItAndTheVerdict) {
   const FindingCase& c = GetParam();
-  const FileReport report = CheckFile(Fixture(c.fixture), CheckOptions{});
+  const FileReport report = CheckFile(Fixture(c.fixture), CheckOptions{{c.screen}});
   EXPECT_TRUE(Has(report, c.finding)) << c.fixture << " reported: " << Ids(report);
   EXPECT_EQ(report.verdict, c.verdict) << c.fixture << ": " << report.reason;
   for (const Finding& f : report.findings) {
@@ -113,8 +116,8 @@ TEST(CheckFindingDetails, DescribeTheSplashsRealBehaviour) {
   // Restart interval of one MCU row is fine; of three MCUs is not.
   EXPECT_FALSE(Has(CheckFile(Fixture("c420-restart-50x40.jpg"), CheckOptions{}), "restart-interval"));
   // The screen the picture must fit is an option.
-  EXPECT_FALSE(Has(CheckFile(Fixture("wider-than-screen.jpg"), CheckOptions{1920, 1080}), "too-large"));
-  EXPECT_TRUE(Has(CheckFile(Fixture("sample-mirtova.jpg"), CheckOptions{300, 200}), "too-large"));
+  EXPECT_FALSE(Has(CheckFile(Fixture("wider-than-screen.jpg"), CheckOptions{{{1920, 1080}}}), "too-large"));
+  EXPECT_TRUE(Has(CheckFile(Fixture("sample-mirtova.jpg"), CheckOptions{{{300, 200}}}), "too-large"));
 }
 
 // The structure reader, the model of the splash's reading and the findings

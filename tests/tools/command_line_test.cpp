@@ -125,7 +125,7 @@ TEST(Check, ExitCodesForGoodWrongAndUnreadableFiles) {
   const ToolRun missing = RunTool({"check", folder + "/missing.jpg"});
   EXPECT_TRUE(Contains(missing.err, "missing.jpg: cannot open")) << missing.err;
   const ToolRun directory = RunTool({"check", folder});
-  EXPECT_TRUE(Contains(directory.err, folder + ": is a directory")) << directory.err;
+  EXPECT_TRUE(Contains(directory.err, "no .jpg or .jpeg files in " + folder)) << directory.err;
   const ToolRun empty = RunTool({"check", Fixture("empty.jpg")});
   EXPECT_TRUE(Contains(empty.out, "The file is empty")) << empty.out;
 }
@@ -150,7 +150,7 @@ TEST(Help, EveryCommandHasUsageAndWrongArgumentsExitTwo) {
   const ToolRun top = RunTool({"--help"});
   EXPECT_EQ(top.exitCode, 0);
   EXPECT_TRUE(Contains(top.out, "usage: splashpic COMMAND") && Contains(top.out, "check")) << top.out;
-  for (const char* command : {"decode", "check", "fix"}) {
+  for (const char* command : {"decode", "check", "fix", "preview"}) {
     const ToolRun help = RunTool({command, "--help"});
     EXPECT_EQ(help.exitCode, 0) << command;
     EXPECT_TRUE(Contains(help.out, std::string("usage: splashpic ") + command)) << help.out;
@@ -171,6 +171,68 @@ TEST(Help, EveryCommandHasUsageAndWrongArgumentsExitTwo) {
     EXPECT_EQ(run.exitCode, 2) << (arguments.empty() ? "(none)" : arguments.back());
     EXPECT_FALSE(run.err.empty());
   }
+}
+
+// The conventions of command-line tools, as a table of invocations: what
+// each prints (on which stream) and its exit code.
+TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
+  const std::string folder = ScratchFolder();
+  const std::string sample = Fixture("sample-mirtova.jpg");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;  // standard input, a file
+    int exitCode;
+    bool onStdout;      // where `expected` is printed
+    std::string expected;
+  } cases[] = {
+      {{"--version"}, "", 0, true, "splashpic 1.1.0\n"},
+      {{"help", "fix"}, "", 0, true, "usage: splashpic fix"},
+      {{"help", "preview"}, "", 0, true, "usage: splashpic preview"},
+      {{"check", "--screen=300x200", sample}, "", 1, true, "larger than a 300 x 200 screen"},
+      // Several screens: the worst decides.
+      {{"check", "--screen", "1024x768", "--screen=300x200", sample}, "", 1, true, "larger than a 300 x 200 screen"},
+      {{"check", "--screen=big", sample}, "", 2, false, "--screen needs a size such as 1920x1080 (not \"big\")"},
+      {{"check", "--json=yes", sample}, "", 2, false, "--json takes no value"},
+      // After "--" a name that begins with "-" is a file.
+      {{"check", "--", "-missing.jpg"}, "", 2, false, "splashpic: -missing.jpg: cannot open"},
+      {{"check", "-"}, Fixture("orient-6.jpg"), 1, true, "-: baseline, 4:4:4 colour, 64 x 96"},
+      {{"fix", "-", "-"}, Fixture("colour-40x30.png"), 0, true, "\xFF\xD8\xFF\xE0"},
+      {{"preview", "-", "-"}, sample, 0, true, "\x89PNG"},
+      {{"check", "--preview=p.png", "-"}, sample, 2, false, "--preview takes exactly one picture, a file"},
+      {{"fix", folder + "/missing.png", folder + "/out.jpg"}, "", 1, false, "splashpic: " + folder + "/missing.png: cannot open"},
+      {{"fix", "--keep-size", "--max-size=10x10", sample, folder + "/out.jpg"}, "", 2, false, "not both"},
+      {{"fix", "--background=nice", sample, folder + "/out.jpg"}, "", 2, false, "--background needs a colour"},
+      {{"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"}, "", 1, false, "leave out --keep-size"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(c.arguments, {}, c.input, folder);
+    const std::string label = c.arguments.front() + " " + c.arguments.back();
+    EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.out << run.err;
+    const std::string& stream = c.onStdout ? run.out : run.err;
+    EXPECT_TRUE(Contains(stream, c.expected)) << label << ": " << stream;
+  }
+  EXPECT_FALSE(FileExists(folder + "/out.jpg"));
+}
+
+// A folder: one line per picture, a summary; -q the summary alone; --json all.
+TEST(Conventions, FoldersOneLineEachAndASummary) {
+  const std::string folder = ScratchFolder();
+  WriteContents(folder + "/good.jpg", FileContents(Fixture("sample-mirtova.jpg")));
+  WriteContents(folder + "/my photo's.JPG", FileContents(Fixture("orient-6.jpg")));
+  WriteContents(folder + "/notes.txt", {'h', 'i'});
+  const ToolRun lines = RunTool({"check", folder});
+  EXPECT_EQ(lines.exitCode, 1) << lines.err;
+  EXPECT_EQ(lines.out, folder + "/good.jpg: shows as intended\n" + folder +
+                           "/my photo's.JPG: will look wrong (orientation); `splashpic check '" + folder +
+                           "/my photo'\\''s.JPG'` tells more\n2 pictures: 1 shows as intended, 1 will look wrong.\n");
+  const ToolRun quiet = RunTool({"check", "-q", folder});
+  EXPECT_EQ(quiet.out, "2 pictures: 1 shows as intended, 1 will look wrong.\n");
+  const ToolRun json = RunTool({"check", "--json", folder});
+  EXPECT_TRUE(Contains(json.out, "\"summary\": {\"pictures\": 2, \"showAsIntended\": 1, \"willLookWrong\": 1"))
+      << json.out;
+  // The suggested fix names the file so that a shell takes it as it is.
+  const ToolRun one = RunTool({"check", folder + "/my photo's.JPG"});
+  EXPECT_TRUE(Contains(one.out, "`splashpic fix '" + folder + "/my photo'\\''s.JPG' mirtova.jpg`")) << one.out;
 }
 
 }  // namespace

@@ -136,6 +136,21 @@ std::vector<uint8_t> CheckerJpeg() {
   return jpeg;
 }
 
+// A progressive JPEG with its last scan repeated `copies` times: libjpeg-turbo
+// goes over every block of the picture for each scan, however short its data
+// (20000 copies of a 33-byte scan held it for three minutes on 4096 x 4096).
+std::vector<uint8_t> ManyScans(size_t copies) {
+  const std::vector<uint8_t> picture = FileContents(Fixture("progressive.jpg"));
+  size_t last = 0;
+  for (size_t i = 0; i + 1 < picture.size(); ++i) {
+    if (picture[i] == 0xFF && picture[i + 1] == 0xDA) last = i;
+  }
+  std::vector<uint8_t> bytes(picture.begin(), picture.end() - 2);
+  for (size_t k = 0; k < copies; ++k) bytes.insert(bytes.end(), picture.begin() + last, picture.end() - 2);
+  bytes.insert(bytes.end(), {0xFF, 0xD9});
+  return bytes;
+}
+
 // A file of `size` bytes that begins like a JPEG; sparse, so it costs no disk.
 void SparseJpeg(const std::string& path, uint64_t size) {
   WriteContents(path, FileContents(Fixture("grey-13x19.jpg")));
@@ -252,6 +267,12 @@ const std::vector<SafetyCase>& SafetyCases() {
        {"decode", Fixture("c420-41x29.jpg"), "@/out.png"}, "out.png", "not a regular file", "out.png"},
       {"a FIFO as the output", false, [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/out.jpg").c_str(), 0600), 0); },
        {"fix", Fixture("c420-41x29.jpg"), "@/out.jpg"}, "out.jpg", "not a regular file", "out.jpg"},
+      {"a preview into a FIFO", false, [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/shot.png").c_str(), 0600), 0); },
+       {"preview", Fixture("c420-41x29.jpg"), "@/shot.png"}, "shot.png", "not a regular file", "shot.png"},
+      {"a preview on a full file system", true,
+       [](const std::string& f) { FullFileSystem(f + "/full", "shot.png", std::vector<uint8_t>(40000, 7)); },
+       {"preview", Fixture("sample-mirtova.jpg"), "@/full/shot.png"}, "full/shot.png", "No space left on device",
+       "shot.png"},
       {"a folder as the output", false, [](const std::string& f) { ASSERT_EQ(mkdir((f + "/out.pam").c_str(), 0700), 0); },
        {"decode", Fixture("c420-41x29.jpg"), "@/out.pam"}, "out.pam", "is a directory", "out.pam"},
       {"/dev/zero as the input of decode", false, nullptr, {"decode", "/dev/zero", "@/out.pam"}, "out.pam",
@@ -300,6 +321,16 @@ const std::vector<SafetyCase>& SafetyCases() {
       {"fix a file past its size limit", false,
        [](const std::string& f) { SparseJpeg(f + "/long.jpg", kMaxInputFileBytes + 1); },
        {"fix", "@/long.jpg", "@/out.jpg"}, "out.jpg", "too large", "long.jpg"},
+      {"fix a progressive JPEG of 2000 scans", false,
+       [](const std::string& f) { WriteContents(f + "/scans.jpg", ManyScans(2000)); },
+       {"fix", "@/scans.jpg", "@/out.jpg"}, "out.jpg", "more scans than", "scans.jpg"},
+      {"check a progressive JPEG of 2000 scans, cut in its data", false,
+       [](const std::string& f) {
+         std::vector<uint8_t> bytes = ManyScans(2000);
+         bytes.resize(bytes.size() - 4);
+         WriteContents(f + "/scans.jpg", bytes);
+       },
+       {"check", "@/scans.jpg"}, "scans.jpg", "Verdict: will not show", "scans.jpg"},
       {"decode IN IN", false, [](const std::string& f) { WriteContents(f + "/x.pam", FileContents(Fixture("c420-41x29.jpg"))); },
        {"decode", "@/x.pam", "@/x.pam"}, "x.pam", "is the input file", "x.pam"},
       {"fix into a name for another format", false, nullptr, {"fix", Fixture("c420-41x29.jpg"), "@/out.png"},
@@ -364,6 +395,9 @@ TEST(FileSafety, AReplacedOutputKeepsItsModeAndNothingIsLeftBeside) {
 // have (here: 256 MiB under a 64 MiB limit) says nothing about the splash:
 // no "too large", no verdict, but the want of memory.
 TEST(FileSafety, WantOfMemoryIsNotTakenForTheSplashsVerdict) {
+  if (UnderAddressSanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer ends the program when operator new finds no memory instead of throwing";
+  }
   const std::string folder = ScratchFolder();
   WriteContents(folder + "/full-size.jpg", JpegDeclaring(8192, 8192));
   const struct {
@@ -420,7 +454,8 @@ TEST(FileSafety, CheckFindsFramesPastTheSplashPixelLimit) {
   const struct {
     uint16_t width, height;
     bool found;
-  } cases[] = {{8192, 8192, false}, {8193, 8192, true}, {16384, 4096, false}, {16384, 4097, true}, {65535, 65535, true}};
+  } cases[] = {{8192, 8192, false}, {8193, 8192, true},   {16384, 4096, false}, {16384, 4097, true},
+               {12000, 12000, true}, {16384, 16384, true}, {65535, 65535, true}};
   for (const auto& c : cases) {
     const std::vector<uint8_t> bytes = JpegDeclaring(c.width, c.height);
     const JpegStructure structure = ReadJpegStructure(bytes);

@@ -84,11 +84,12 @@ TEST_P(Fix, WritesAPictureThatPassesCheck) {
 }
 
 // With full chroma (4:4:4, or grey) the splash's pixels are within 30 dB of
-// the input, and so they are with the default 4:2:0 on a picture of a
-// splash's size. The default halves the colour resolution, and the splash does
-// not interpolate chroma: on tiny synthetic pictures with hard, saturated
-// colour edges that costs the figure (about 23 dB at 40 x 30), while the
-// output still shows exactly as libjpeg-turbo decodes it.
+// the input, and so they are with the default on a picture of a splash's
+// size. The splash does not interpolate chroma: on tiny synthetic pictures
+// with hard, saturated colour edges 4:2:0 falls below 30 dB (about 23 dB at
+// 40 x 30), so the default then keeps 4:4:4; a 4:2:0 or 4:2:2 asked for
+// stays as asked, and the output still shows exactly as libjpeg-turbo
+// decodes it.
 const FixCase kFixes[] = {
     {"colour-320x240.png", {}, 3, 30.0},
     {"progressive.jpg", {"--sampling", "444"}, 3, 30.0},

@@ -57,7 +57,10 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits) {
+bool UnderAddressSanitizer() { return kAddressSanitizer; }
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits, const std::string& input,
+                const std::string& directory) {
   ToolRun run;
   const std::string folder = ScratchFolder();
   const std::string outPath = folder + "/stdout", errPath = folder + "/stderr";
@@ -65,16 +68,19 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limi
   if (child == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     if (limits.memory != 0 && kAddressSanitizer) {
-      const std::string megabytes = std::to_string(limits.memory >> 20);
+      // Its shadow memory and quarantine take about as much again as the
+      // program: the resident size may be four times the limit.
       const char* given = std::getenv("ASAN_OPTIONS");
       const std::string options = std::string(given != nullptr ? given : "") +
-                                  ":allocator_may_return_null=1:max_allocation_size_mb=" + megabytes +
-                                  ":hard_rss_limit_mb=" + megabytes;
+                                  ":allocator_may_return_null=1:max_allocation_size_mb=" +
+                                  std::to_string(limits.memory >> 20) +
+                                  ":hard_rss_limit_mb=" + std::to_string(4 * (limits.memory >> 20));
       setenv("ASAN_OPTIONS", options.c_str(), 1);
     } else if (limits.memory != 0) {
       const rlimit space{limits.memory, limits.memory};

@@ -25,11 +25,17 @@ struct ToolRun {
 // may take (0: no limit) and the seconds after which it is killed. The
 // memory limit is the address space (RLIMIT_AS); an AddressSanitizer build
 // reserves terabytes of that, so there it is the largest single allocation
-// and the resident size instead, and an allocation past it returns null.
+// (an allocation past it returns null) and four times it the resident size.
 struct RunLimits {
   uint64_t memory = 0;
   unsigned seconds = 0;
 };
 
-// Runs the built splashpic with these arguments, with standard input empty.
-ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits = {});
+// Whether the tests (and so the tool) are built with AddressSanitizer.
+bool UnderAddressSanitizer();
+
+// Runs the built splashpic with these arguments, standard input from
+// `input` (empty when "") and in the folder `directory` (the test's own when
+// "").
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits = {},
+                const std::string& input = "", const std::string& directory = "");

@@ -15,6 +15,10 @@
 //                                    call through a pointer of that
 //                                    convention and report the stack pointer
 //                                    before and after
+//   splashhost.exe --watch-paint X Y RRGGBB
+//                                    also report when the screen's pixel
+//                                    (X, Y) first shows that colour after the
+//                                    call: the time to the first painted frame
 #include <windows.h>
 
 #include <cstdint>
@@ -37,7 +41,8 @@ constexpr int EXIT_NO_EXPORT = 4;
 constexpr int EXIT_THREADS = 5;
 
 constexpr const char* USAGE =
-    "usage: splashhost.exe [--null-block] [--threads N] [--stack-offset 0|4|8|12] [--call-as stdcall|cdecl]\n";
+    "usage: splashhost.exe [--null-block] [--threads N] [--stack-offset 0|4|8|12] [--call-as stdcall|cdecl]\n"
+    "                      [--watch-paint X Y RRGGBB]\n";
 
 // What a game would hand over; the start-up sequence only checks that it is
 // there.
@@ -47,8 +52,50 @@ struct HostBlock {
 
 enum class CallKind { Direct, StackOffset, StdcallPointer, CdeclPointer };
 
+// The watch for the first painted frame: a thread that reads one screen
+// pixel about every millisecond while the call runs, and notes the first
+// time it has the awaited colour.
+struct PaintWatch {
+  int x = 0;
+  int y = 0;
+  COLORREF colour = 0;
+  volatile LONG stop = 0;
+  LARGE_INTEGER seenAt{};
+  bool seen = false;
+};
+
+DWORD WINAPI WatchForPaint(void* parameter) {
+  auto* watch = static_cast<PaintWatch*>(parameter);
+  HDC screen = GetDC(nullptr);
+  while (screen != nullptr && InterlockedCompareExchange(&watch->stop, 0, 0) == 0) {
+    if (GetPixel(screen, watch->x, watch->y) == watch->colour) {
+      QueryPerformanceCounter(&watch->seenAt);
+      watch->seen = true;
+      break;
+    }
+    Sleep(1);
+  }
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return 0;
+}
+
+// X, Y and RRGGBB.
+bool ParseWatch(char** argv, PaintWatch& watch) {
+  char* end = nullptr;
+  watch.x = static_cast<int>(std::strtol(argv[0], &end, 10));
+  if (*end != 0) return false;
+  watch.y = static_cast<int>(std::strtol(argv[1], &end, 10));
+  if (*end != 0) return false;
+  const unsigned long rgb = std::strtoul(argv[2], &end, 16);
+  if (*end != 0 || std::strlen(argv[2]) != 6) return false;
+  watch.colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return true;
+}
+
 struct Options {
   bool nullBlock = false;
+  bool watchPaint = false;
+  PaintWatch watch;
   int threads = 0;
   CallKind call = CallKind::Direct;
   uint32_t stackOffset = 0;
@@ -59,6 +106,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--null-block") == 0) {
       options.nullBlock = true;
+    } else if (std::strcmp(argv[i], "--watch-paint") == 0 && i + 3 < argc) {
+      if (!ParseWatch(argv + i + 1, options.watch)) return false;
+      options.watchPaint = true;
+      i += 3;
     } else if (std::strcmp(argv[i], "--threads") == 0 && hasValue) {
       options.threads = std::atoi(argv[++i]);
       if (options.threads < 1 || options.threads > 64) return false;
@@ -133,7 +184,7 @@ long long ElapsedMicroseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
+  static Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "splashhost: bad arguments\n%s", USAGE);
     return EXIT_USAGE;
@@ -161,6 +212,7 @@ int main(int argc, char** argv) {
 
   LARGE_INTEGER frequency, before, after;
   QueryPerformanceFrequency(&frequency);
+  HANDLE watcher = options.watchPaint ? CreateThread(nullptr, 0, WatchForPaint, &options.watch, 0, nullptr) : nullptr;
   QueryPerformanceCounter(&before);
   uint32_t stackAtCall = 0;
   switch (options.call) {
@@ -177,6 +229,11 @@ int main(int argc, char** argv) {
       break;
   }
   QueryPerformanceCounter(&after);
+  if (watcher != nullptr) {
+    InterlockedExchange(&options.watch.stop, 1);
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
+  }
 
   long long micros = ElapsedMicroseconds(before, after, frequency);
   if (options.call == CallKind::StackOffset) {
@@ -184,6 +241,12 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long>(stackAtCall), static_cast<unsigned long>(stackAtCall % 16));
   }
   std::printf("splashhost: mainDLLInit returned after %lld.%03lld ms\n", micros / 1000, micros % 1000);
+  if (options.watchPaint && options.watch.seen) {
+    const long long painted = ElapsedMicroseconds(before, options.watch.seenAt, frequency);
+    std::printf("splashhost: first painted frame after %lld.%03lld ms\n", painted / 1000, painted % 1000);
+  } else if (options.watchPaint) {
+    std::printf("splashhost: no painted frame seen\n");
+  }
   std::printf("splashhost: host start-up goes on\n");
   std::fflush(stdout);
   return 0;

@@ -3,10 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <utility>
 
+#include "colour_profile.h"
 #include "input_file.h"
+#include "orientation.h"
+#include "photo.h"
 #include "psnr.h"
 #include "reference_decoder.h"
+#include "shell_quote.h"
 #include "splash_decode.h"
 #include "tool_limits.h"
 
@@ -31,17 +36,56 @@ ScanDataState ScanDataOf(const std::vector<uint8_t>& bytes, const JpegStructure&
   return decode.decoded && !decode.warned ? ScanDataState::Complete : ScanDataState::Incomplete;
 }
 
-// The fixes name the file itself where they say IN.
+// The fixes name the file itself where they say IN, quoted for the shell.
 void NameTheFile(const std::string& path, std::vector<Finding>& findings) {
+  const std::string name = ShellQuote(path);
   for (Finding& finding : findings) {
-    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + path.size())) {
-      finding.fix.replace(at + 1, 2, path);
+    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + name.size())) {
+      finding.fix.replace(at + 1, 2, name);
     }
   }
 }
 
-void Judge(const std::vector<uint8_t>& bytes, FileReport& report) {
-  const SplashPicture splash = DecodeInFreshProcess(bytes);
+// What a colour-managed, orientation-aware viewer shows, with each chroma
+// sample covering its pixels as the splash's decoder does, so that the
+// figure measures what the splash gets wrong and not the upsampling.
+struct ViewerPicture {
+  ViewerFacts facts;
+  RgbImage image;
+};
+
+ViewerPicture ViewerView(const std::vector<uint8_t>& bytes) {
+  ViewerPicture view;
+  Photo photo;
+  const std::string problem = ReadJpegPhoto(bytes, ChromaUpsampling::Plain, photo);
+  if (!problem.empty()) {
+    view.facts.readProblem = problem;
+    return view;
+  }
+  ViewerFacts& facts = view.facts;
+  facts.read = true;
+  facts.orientation = photo.orientation;
+  facts.damaged = photo.damaged;
+  facts.damage = photo.damage;
+  const ProfileInfo profile = ClassifyProfile(photo);
+  facts.otherColours = profile.kind == ProfileKind::Other;
+  facts.profileName = profile.name;
+  if (facts.otherColours && !ConvertToSrgb(photo).empty()) facts.otherColours = false;
+  view.image = photo.orientation == 1 ? std::move(photo.image) : Orient(photo.image, photo.orientation);
+  return view;
+}
+
+// The short words behind a "will look wrong" verdict for each finding that
+// makes it so.
+std::string OnScreen(const Finding& finding) {
+  if (finding.id == "too-large") return "it is cut off at the screen's edges";
+  if (finding.id == "orientation") return "it is not upright";
+  if (finding.id == "colour-profile") return "its colours are not the ones viewers show";
+  return "part of it is missing or garbled";
+}
+
+void Judge(const std::vector<uint8_t>& bytes, const SplashPicture& splash, const ViewerPicture& viewer,
+           FileReport& report) {
   if (splash.outOfMemory) {
     // Says nothing about the splash: the file cannot be checked here.
     report.verdict = Verdict::Unreadable;
@@ -68,30 +112,40 @@ void Judge(const std::vector<uint8_t>& bytes, FileReport& report) {
     report.reason = "The splash decodes an empty picture (" + Size(splash.width, splash.height) + "): nothing to show.";
     return;
   }
-  const ReferenceDecode reference = DecodeWithLibjpegTurbo(bytes, Upsampling::Plain);
-  if (!reference.decoded) {
+  if (!viewer.facts.read) {
     report.verdict = Verdict::WillLookWrong;
-    report.reason = "libjpeg-turbo cannot decode it either (" + reference.message +
+    report.reason = "libjpeg-turbo cannot decode it either (" + viewer.facts.readProblem +
                     "), so what the splash shows (" + Size(splash.width, splash.height) +
                     ") cannot be what was meant.";
     return;
   }
-  if (reference.image.width != splash.width || reference.image.height != splash.height) {
+  const RgbImage& meant = viewer.image;
+  if (meant.width != splash.width || meant.height != splash.height) {
     report.verdict = Verdict::WillLookWrong;
-    report.reason = "The splash shows a picture of " + Size(splash.width, splash.height) + " pixels; the picture is " +
-                    Size(reference.image.width, reference.image.height) + ".";
+    report.reason = "The splash shows a picture of " + Size(splash.width, splash.height) + " pixels; viewers show " +
+                    Size(meant.width, meant.height) + ".";
     return;
   }
   report.compared = true;
-  report.psnr = Psnr(WordsToRgb(splash.width, splash.height, splash.words), reference.image);
+  report.psnr = Psnr(WordsToRgb(splash.width, splash.height, splash.words), meant);
   const std::string figure = std::isinf(report.psnr) ? "identical pixels" : "PSNR " + Decibels(report.psnr);
   if (report.psnr >= kIntendedPsnr) {
     report.verdict = Verdict::ShowsAsIntended;
-    report.reason = "The splash's pixels agree with libjpeg-turbo's (" + figure + ").";
+    report.reason = "The splash's pixels agree with what viewers show (" + figure + ").";
   } else {
     report.verdict = Verdict::WillLookWrong;
-    report.reason = "The splash's pixels differ from libjpeg-turbo's (" + figure + ", below " +
+    report.reason = "The splash's pixels differ from what viewers show (" + figure + ", below " +
                     Decibels(kIntendedPsnr) + ").";
+  }
+  std::string wrong;
+  for (const Finding& finding : report.findings) {
+    if (!LooksWrongOnScreen(finding)) continue;
+    const std::string words = OnScreen(finding);
+    if (wrong.find(words) == std::string::npos) wrong += (wrong.empty() ? "" : "; ") + words;
+  }
+  if (!wrong.empty() && report.verdict == Verdict::ShowsAsIntended) {
+    report.verdict = Verdict::WillLookWrong;
+    report.reason = "The splash shows it, but " + wrong + " (" + figure + " against what viewers show).";
   }
 }
 
@@ -117,20 +171,25 @@ FileReport CheckBytes(const std::string& path, const std::vector<uint8_t>& bytes
   report.fileSize = bytes.size();
   const JpegStructure structure = ReadJpegStructure(bytes);
   const SplashReading reading = ReadLikeTheSplash(structure);
+  const bool jpeg = !bytes.empty() && structure.startsWithSoi;
+  // The splash's decode first: when this machine cannot hold the picture,
+  // the viewer's decode here would not either.
+  const SplashPicture splash = jpeg ? DecodeInFreshProcess(bytes) : SplashPicture{};
+  const ViewerPicture viewer = jpeg && !splash.outOfMemory ? ViewerView(bytes) : ViewerPicture{};
   FindingContext context;
-  context.screenWidth = options.screenWidth;
-  context.screenHeight = options.screenHeight;
+  context.screens = options.screens;
   context.scanData = ScanDataOf(bytes, structure);
+  context.viewer = viewer.facts;
   report.findings = FindProblems(bytes, structure, reading, context);
   NameTheFile(path, report.findings);
-  if (bytes.empty() || !structure.startsWithSoi) {
+  if (!jpeg) {
     report.description = bytes.empty() ? "empty file" : "not a JPEG";
     report.verdict = Verdict::WillNotShow;
     report.reason = "No splash window appears.";
     return report;
   }
   report.description = DescribePicture(structure);
-  Judge(bytes, report);
+  Judge(bytes, splash, viewer, report);
   return report;
 }
 

@@ -9,8 +9,8 @@
 #include "findings.h"
 
 enum class Verdict {
-  ShowsAsIntended,  // the splash's pixels are within 30 dB PSNR of libjpeg-turbo's
-  WillLookWrong,
+  ShowsAsIntended,  // the splash's pixels are within 30 dB PSNR of what a viewer shows
+  WillLookWrong,     // also: shows, but not as a viewer does (cut off, turned, other colours, damaged)
   WillNotShow,      // no window, or an empty picture
   Unreadable,       // the file itself cannot be read
 };
@@ -29,8 +29,7 @@ struct FileReport {
 };
 
 struct CheckOptions {
-  int32_t screenWidth = 1024;  // the smallest screen the splash should fit
-  int32_t screenHeight = 768;
+  std::vector<ScreenSize> screens{ScreenSize{}};  // every screen the splash must fit (default 1920 x 1080)
 };
 
 FileReport CheckFile(const std::string& path, const CheckOptions& options);

@@ -37,27 +37,53 @@ int UsageError(const char* command, const std::string& problem, const char* usag
 }
 
 int CommandLine::Parse(const std::vector<std::string>& arguments, std::vector<std::string>& files) const {
+  bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
+    // After "--" every argument is a file name, one that begins with "-" too;
+    // "-" alone is standard input or output.
+    if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
+      files.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
     if (IsHelpOption(a)) {
       std::printf("%s\n%s", usage_, help_);
       return kExitOk;
     }
+    // "--name=value" and "--name value" alike.
+    const size_t equals = a.find('=');
+    const std::string name = a.substr(0, equals);
     bool known = false;
     for (const FlagOption& flag : flags_) {
-      if (a == flag.name) {
-        *flag.set = true;
-        known = true;
-      }
-    }
-    for (const ValueOption& option : values_) {
-      if (a != option.name) continue;
-      if (i + 1 >= arguments.size() || !option.parse(arguments[++i])) return Error(a + " " + option.problem);
+      if (name != flag.name) continue;
+      if (equals != std::string::npos) return Error(name + " takes no value");
+      *flag.set = true;
       known = true;
     }
-    if (known) continue;
-    if (a.size() > 1 && a[0] == '-') return Error("unknown option " + a);
-    files.push_back(a);
+    for (const ValueOption& option : values_) {
+      if (name != option.name) continue;
+      const bool inline_ = equals != std::string::npos;
+      if (!inline_ && i + 1 >= arguments.size()) return Error(name + " " + option.problem);
+      const std::string value = inline_ ? a.substr(equals + 1) : arguments[++i];
+      if (!option.parse(value)) return Error(name + " " + option.problem + " (not \"" + value + "\")");
+      known = true;
+    }
+    if (!known) return Error("unknown option " + name);
   }
   return kGoOn;
+}
+
+std::function<bool(const std::string&)> ScreenListParser(std::vector<ScreenSize>& screens) {
+  return [&screens, given = false](const std::string& text) mutable {
+    ScreenSize screen;
+    if (!ParseSize(text, screen.width, screen.height)) return false;
+    if (!given) screens.clear();
+    given = true;
+    screens.push_back(screen);
+    return true;
+  };
 }

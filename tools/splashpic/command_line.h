@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "findings.h"
+
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
@@ -17,14 +19,19 @@ bool EndsWith(const std::string& text, const std::string& tail);
 bool ParseSize(const std::string& text, int32_t& width, int32_t& height);
 bool ParseNumber(const std::string& text, int32_t low, int32_t high, int32_t& value);
 
+// For a repeatable `--screen WxH`: the first one given replaces the default
+// list, later ones add to it.
+std::function<bool(const std::string&)> ScreenListParser(std::vector<ScreenSize>& screens);
+
 // "splashpic: FILE: problem" on stderr.
 void ReportProblem(const std::string& file, const std::string& problem);
 
 // "splashpic CMD: problem" and the usage line on stderr; returns kExitUsage.
 int UsageError(const char* command, const std::string& problem, const char* usage);
 
-// The options of one command: flags, options that take a value, and the
-// file names left over. --help (or -h) prints the command's usage and help.
+// The options of one command: flags, options that take a value (as
+// "--name value" or "--name=value"), and the file names left over; "--"
+// ends the options. --help (or -h) prints the command's usage and help.
 class CommandLine {
  public:
   CommandLine(const char* command, const char* usage, const char* help)
@@ -68,3 +75,4 @@ constexpr int kGoOn = -1;
 int RunDecode(const std::vector<std::string>& arguments);
 int RunCheck(const std::vector<std::string>& arguments);
 int RunFix(const std::vector<std::string>& arguments);
+int RunPreview(const std::vector<std::string>& arguments);

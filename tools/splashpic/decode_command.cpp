@@ -68,6 +68,10 @@ bool ReadForTheSplash(const std::string& in, FileBytes& file) {
 }
 
 std::string Write(const std::string& path, int32_t width, int32_t height, const std::vector<uint32_t>& words) {
+  // Compressing a camera's picture takes a moment: say so.
+  if (int64_t{width} * height >= int64_t{8} << 20) {
+    std::fprintf(stderr, "splashpic: %s: writing %d x %d pixels...\n", path.c_str(), width, height);
+  }
   if (HasExtension(path, ".png")) return WritePng(path, width, height, words);
   return WritePam(path, width, height, words);
 }

@@ -1,5 +1,7 @@
 #include "findings.h"
 
+#include "orientation.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -128,6 +130,7 @@ class Finder {
     ScanOrder();
     SeparateScans();
     PictureSize();
+    ViewerDifferences();
     return out_;
   }
 
@@ -230,7 +233,10 @@ class Finder {
         Add("precision", frame + "made of " + std::to_string(f.precision) + "-bit samples.",
             "The splash reads only frames of 8-bit samples; it passes over this frame header and cannot show the "
             "picture (at most an empty or a wrong one).",
-            "Save it with 8-bit samples: `splashpic fix IN mirtova.jpg`.");
+            !c_.viewer.read
+                ? "Export it again with 8-bit samples from the program that made it (an ordinary JPEG or a PNG); "
+                  "splashpic reads 8-bit JPEGs only. Then run `splashpic fix IN mirtova.jpg`."
+                : "Save it with 8-bit samples: `splashpic fix IN mirtova.jpg`.");
       }
     }
   }
@@ -533,22 +539,59 @@ class Finder {
           std::string(kFixCommand) + " from the original picture.");
       return;
     }
-    const auto sw = static_cast<uint32_t>(c_.screenWidth), sh = static_cast<uint32_t>(c_.screenHeight);
     if (!PixelsWithin(w, h, kSplashMaxFramePixels)) {
       Add("too-many-pixels",
           "The picture is " + Size(w, h) + " pixels, more than the " + std::to_string(kSplashMaxFramePixels) +
               " pixels (8192 x 8192) the splash decodes.",
           "The splash allocates nothing for a frame this large: no window appears.",
-          "Scale it down: `splashpic fix --max-size " + std::to_string(sw) + "x" + std::to_string(sh) +
-              " IN mirtova.jpg`.");
+          "Scale it down to fit the screen: `splashpic fix" + ScreenOptions(c_.screens) + " IN mirtova.jpg`.");
       return;
     }
-    if (w > sw || h > sh) {
-      Add("too-large", "The picture is " + Size(w, h) + " pixels, larger than a " + Size(sw, sh) + " screen.",
-          "The splash window has the picture's size and is centred on the screen, so on a " + Size(sw, sh) +
-              " screen its edges are cut off and only the middle of the picture is seen.",
-          "Scale it down: `splashpic fix --max-size " + std::to_string(sw) + "x" + std::to_string(sh) +
-              " IN mirtova.jpg`.");
+    // Worst first: the narrowest, then the lowest, screen that cuts it off.
+    std::vector<ScreenSize> cutting;
+    for (const ScreenSize& screen : c_.screens) {
+      if (w > static_cast<uint32_t>(screen.width) || h > static_cast<uint32_t>(screen.height)) cutting.push_back(screen);
+    }
+    if (cutting.empty()) return;
+    std::sort(cutting.begin(), cutting.end(), [](const ScreenSize& a, const ScreenSize& b) {
+      return a.width != b.width ? a.width < b.width : a.height < b.height;
+    });
+    const std::string screen = Size(cutting.front().width, cutting.front().height);
+    Add("too-large", "The picture is " + Size(w, h) + " pixels, larger than a " + screen + " screen.",
+        "The splash window has the picture's size and is centred on the screen, so on a " + screen +
+            " screen its edges are cut off and only the middle of the picture is seen.",
+        "Scale it down to fit with a margin: `splashpic fix" + ScreenOptions(c_.screens) + " IN mirtova.jpg`.");
+  }
+
+  // What a viewer applies and the splash does not.
+  void ViewerDifferences() {
+    const ViewerFacts& v = c_.viewer;
+    if (!v.read) return;
+    if (v.orientation != 1) {
+      const int o = v.orientation;
+      const char* seen = o == 3 ? "upside down" : o == 2 || o == 4 ? "mirrored" : o == 6 || o == 8 ? "sideways" : "sideways and mirrored";
+      Add("orientation",
+          "The EXIF data says that the picture is shown " + std::string(OrientationTurn(o)) + " (orientation " +
+              std::to_string(o) + "), as cameras and phones record it; viewers do that.",
+          std::string("The splash ignores EXIF data and shows the pixels as stored: the picture appears ") + seen + ".",
+          "Turn the pixels themselves: `splashpic fix IN mirtova.jpg`.");
+    }
+    if (v.otherColours) {
+      Add("colour-profile",
+          "The picture carries a colour profile" + (v.profileName.empty() ? std::string() : " (\"" + v.profileName + "\")") +
+              " whose colours are not sRGB's; colour-managed viewers convert with it.",
+          "The splash knows no colour profiles and takes every value as sRGB: the colours come out different from "
+          "what viewers show (duller, washed out, for a wide-gamut profile such as Adobe RGB).",
+          "Convert the colours to sRGB: `splashpic fix IN mirtova.jpg`.");
+    }
+    const bool reported = std::any_of(out_.begin(), out_.end(), [](const Finding& f) {
+      return f.id == "truncated" || f.id == "damaged";
+    });
+    if (v.damaged && !reported) {
+      Add("damaged-data", "The picture data is damaged: libjpeg-turbo says \"" + v.damage + "\".",
+          "Part of the picture is missing or garbled: the splash, like viewers, fills it with flat grey or streaks.",
+          "Copy the whole file again or export it again from the original; `splashpic fix --force IN mirtova.jpg` "
+          "keeps the damage.");
     }
   }
 
@@ -568,6 +611,18 @@ Finding FileTooLargeFinding(uint64_t size) {
               ", larger than the " + ByteCount(kSplashMaxFileBytes) + " the splash reads.",
           "The splash does not read so large a file: no window appears.",
           std::string(kFixCommand) + " from the original picture."};
+}
+
+bool LooksWrongOnScreen(const Finding& finding) {
+  static const char* const kIds[] = {"too-large", "orientation", "colour-profile", "truncated", "damaged", "damaged-data"};
+  return std::any_of(std::begin(kIds), std::end(kIds), [&](const char* id) { return finding.id == id; });
+}
+
+std::string ScreenOptions(const std::vector<ScreenSize>& screens) {
+  if (screens.size() == 1 && screens[0].width == ScreenSize{}.width && screens[0].height == ScreenSize{}.height) return "";
+  std::string options;
+  for (const ScreenSize& s : screens) options += " --screen " + std::to_string(s.width) + "x" + std::to_string(s.height);
+  return options;
 }
 
 const FrameHeader* MainFrame(const JpegStructure& structure) {

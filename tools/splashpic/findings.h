@@ -21,11 +21,36 @@ struct Finding {
 // which can ask a full decoder.
 enum class ScanDataState { NotApplicable, Complete, Incomplete };
 
-struct FindingContext {
-  int32_t screenWidth = 1024;
-  int32_t screenHeight = 768;
-  ScanDataState scanData = ScanDataState::NotApplicable;
+struct ScreenSize {
+  int32_t width = 1920;
+  int32_t height = 1080;
 };
+
+// What a photo viewer makes of the file (see photo.h), for the findings
+// about what the splash shows differently.
+struct ViewerFacts {
+  bool read = false;            // libjpeg decoded the file
+  int orientation = 1;          // EXIF orientation
+  bool otherColours = false;    // a colour profile that is not sRGB (or equivalent)
+  std::string profileName;      // that profile's description
+  bool damaged = false;         // libjpeg found picture data missing or corrupt
+  std::string damage;           // its words for it
+  std::string readProblem;      // why libjpeg cannot decode it, when !read
+};
+
+struct FindingContext {
+  std::vector<ScreenSize> screens{ScreenSize{}};  // every screen the picture must fit
+  ScanDataState scanData = ScanDataState::NotApplicable;
+  ViewerFacts viewer;
+};
+
+// The findings after which the splash shows something else than a viewer
+// does, whatever the pixels' PSNR: a cut-off, turned, off-colour or broken
+// picture.
+bool LooksWrongOnScreen(const Finding& finding);
+
+// The `--screen` options that name these screens, "" for the default one.
+std::string ScreenOptions(const std::vector<ScreenSize>& screens);
 
 std::vector<Finding> FindProblems(const std::vector<uint8_t>& bytes, const JpegStructure& structure,
                                   const SplashReading& reading, const FindingContext& context);

@@ -1,5 +1,7 @@
-// splashpic fix: turns a JPEG or PNG into a baseline JPEG the splash shows as
-// intended, and proves it by checking the result.
+// splashpic fix: turns any photo (JPEG or PNG) into a baseline JPEG that the
+// splash shows as a viewer shows the photo, and proves it by checking the
+// result for the same screens.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,8 +12,9 @@
 #include "input_file.h"
 #include "jpeg_encoder.h"
 #include "output_file.h"
-#include "png_reader.h"
-#include "reference_decoder.h"
+#include "colour_profile.h"
+#include "orientation.h"
+#include "photo.h"
 #include "report_output.h"
 #include "resize.h"
 #include "tool_limits.h"
@@ -19,26 +22,47 @@
 namespace {
 
 const char kUsage[] =
-    "usage: splashpic fix [--sampling 444|422|420|gray] [--quality N] [--max-size WxH] IN OUT.jpg\n";
+    "usage: splashpic fix [--screen WxH]... [--max-size WxH | --keep-size] [--background RRGGBB]\n"
+    "                     [--sampling 444|422|420|gray] [--quality N] [--force] IN OUT.jpg\n";
 
 const char kHelp[] =
-    "Reads IN (a JPEG or a PNG) and writes OUT.jpg as a baseline JPEG that the\n"
-    "splash shows as intended: 8-bit samples, two quantisation tables for colour,\n"
-    "the standard Huffman tables, only a JFIF header, no restart markers, no\n"
-    "thumbnail or other metadata. Then checks the new picture as `splashpic check`\n"
-    "does, and fails if it would not show as intended; OUT.jpg is written only\n"
-    "when it passes, and a file already there is otherwise left as it was.\n"
+    "Reads IN (any JPEG that libjpeg decodes, or a PNG) and writes OUT.jpg, a\n"
+    "baseline JPEG that the splash shows as a photo viewer shows IN: turned\n"
+    "upright by its EXIF orientation, its colours converted to sRGB from its\n"
+    "colour profile (with Little CMS), transparency laid over a background\n"
+    "colour, greyscale kept greyscale, and scaled down to fit the target screens\n"
+    "with a margin. It says what it changed, one line each. OUT.jpg has 8-bit\n"
+    "samples, two quantisation tables for colour, the standard Huffman tables,\n"
+    "only a JFIF header, no restart markers, no thumbnail or other metadata.\n"
+    "Then it checks the new picture as `splashpic check` does for the same\n"
+    "screens; OUT.jpg is written only when it passes, and a file already there\n"
+    "is otherwise left as it was. IN \"-\" is standard input, OUT \"-\" standard\n"
+    "output.\n"
     "\n"
-    "  --sampling S  chroma sampling: 420 (default), 422, 444, or gray\n"
-    "  --quality N   JPEG quality 1..100 (default 90; above 95 gains nothing, as\n"
-    "                the splash's decoder drops the finest quantisation steps)\n"
-    "  --max-size WxH  first scale a larger picture down to fit, keeping its shape\n"
+    "  --screen WxH      a screen the splash must fit (default 1920x1080); once per\n"
+    "                    screen\n"
+    "  --max-size WxH    scale a larger picture down to fit WxH instead\n"
+    "  --keep-size       do not scale\n"
+    "  --background RRGGBB  the colour under transparent parts (default FFFFFF)\n"
+    "  --sampling S      chroma sampling: 420 (default for colour), 422, 444, or\n"
+    "                    gray (default for greyscale pictures)\n"
+    "  --quality N       JPEG quality 1..100 (default 90; above 95 gains nothing, as\n"
+    "                    the splash's decoder drops the finest quantisation steps)\n"
+    "  --force           also convert a damaged picture (data missing or corrupt),\n"
+    "                    keeping the gaps the decoder fills\n"
     "\n"
     "IN may hold at most 256 MiB and 134217728 pixels (16384 x 8192, say).\n"
     "\n"
-    "Exit codes: 0 written and passing check; 1 IN cannot be read or converted, or\n"
-    "the result does not pass check, or OUT.jpg cannot be written; 2 wrong\n"
-    "arguments.\n";
+    "Exit codes: 0 written and passing check; 1 IN cannot be read, is damaged, or\n"
+    "cannot be converted, or the result does not pass check, or OUT.jpg cannot be\n"
+    "written; 2 wrong arguments.\n";
+
+// The share of each screen side the picture may take by default, so that
+// some desktop shows around the splash.
+constexpr int32_t kFitPercent = 90;
+
+// Pictures from this many pixels on get a line on stderr before each long step.
+constexpr int64_t kProgressPixels = int64_t{8} << 20;
 
 bool ParseSampling(const std::string& text, Sampling& sampling) {
   if (text == "444") {
@@ -55,84 +79,206 @@ bool ParseSampling(const std::string& text, Sampling& sampling) {
   return true;
 }
 
-// The input's pixels, from a PNG or any JPEG libjpeg-turbo reads.
-bool ReadInput(const std::string& path, RgbImage& image) {
-  const FileBytes file = ReadInputFile(path, kMaxInputFileBytes);
+bool ParseColour(const std::string& text, Rgb& colour) {
+  const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+  if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+  const unsigned long value = std::stoul(hex, nullptr, 16);
+  colour = Rgb{uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+  return true;
+}
+
+std::string Hex(Rgb c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", c.r, c.g, c.b);
+  return text;
+}
+
+std::string Size(int32_t width, int32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+void Progress(const std::string& file, const RgbImage& image, const char* step) {
+  if (int64_t{image.width} * image.height >= kProgressPixels) {
+    std::fprintf(stderr, "splashpic: %s: %s %s pixels...\n", file.c_str(), step, Size(image.width, image.height).c_str());
+  }
+}
+
+std::string Decibels(double psnr) {
+  char text[32];
+  std::snprintf(text, sizeof text, std::isinf(psnr) ? "identical" : "%.2f dB", psnr);
+  return text;
+}
+
+struct Encoded {
+  std::string problem;  // empty when compressed
+  std::vector<uint8_t> jpeg;
+  bool shown = false;   // the splash decoded it and psnr holds a figure
+  double psnr = 0.0;    // what the splash shows against `image`
+};
+
+// Compresses `image` and measures how close the splash's decode of the
+// result comes to it: IN as a viewer shows it, upright, in sRGB, at the new
+// size.
+Encoded Encode(const RgbImage& image, Sampling sampling, int32_t quality) {
+  Encoded out;
+  out.problem = CompressBaseline(image, sampling, quality, out.jpeg);
+  if (!out.problem.empty()) return out;
+  const SplashPicture shown = DecodeInFreshProcess(out.jpeg);
+  if (shown.outcome == SplashOutcome::Picture && shown.hasBuffer) {
+    out.shown = true;
+    out.psnr = Psnr(WordsToRgb(shown.width, shown.height, shown.words), image);
+  }
+  return out;
+}
+
+struct FixSettings {
+  std::vector<ScreenSize> screens{ScreenSize{}};
+  int32_t maxWidth = 0, maxHeight = 0;  // 0: fit the screens
+  bool keepSize = false;
+  Rgb background{255, 255, 255};
+  bool samplingGiven = false;
+  Sampling sampling = Sampling::Yuv420;
+  int32_t quality = 90;
+  bool force = false;
+};
+
+// Reads IN and makes it the picture a viewer shows: upright, in sRGB, over
+// the background; each change goes into `changes`. False (reported) when IN cannot be used.
+bool ReadAsViewersShowIt(const std::string& in, const FixSettings& settings, Photo& photo, std::vector<std::string>& changes) {
+  const FileBytes file = ReadInputFile(in, kMaxInputFileBytes);
   if (file.outcome != ReadOutcome::Read) {
-    ReportProblem(path, file.problem);
+    ReportProblem(in, file.problem);
     return false;
   }
-  if (file.bytes.empty()) {
-    ReportProblem(path, "the file is empty");
+  const std::string problem = ReadPhoto(file.bytes, ChromaUpsampling::Smooth, settings.background, photo);
+  if (!problem.empty()) {
+    ReportProblem(in, problem);
     return false;
   }
-  if (IsPng(file.bytes)) {
-    const std::string problem = ReadPng(file.bytes, image);
-    if (!problem.empty()) ReportProblem(path, problem);
-    return problem.empty();
+  if (photo.damaged && !settings.force) {
+    ReportProblem(in, "the picture data is damaged (libjpeg-turbo: \"" + photo.damage +
+                          "\"); part of the picture would be flat grey or garbled. Copy the whole file again, or "
+                          "give --force to convert it as it is");
+    return false;
   }
-  if (file.bytes.size() >= 2 && file.bytes[0] == 0xFF && file.bytes[1] == 0xD8) {
-    const ReferenceDecode decode = DecodeWithLibjpegTurbo(file.bytes, Upsampling::Smooth);
-    if (!decode.decoded) {
-      ReportProblem(path, "cannot decode this JPEG: " + decode.message);
+  if (photo.damaged) changes.push_back("kept the damaged picture data as the decoder filled it in (--force)");
+  const ProfileInfo profile = ClassifyProfile(photo);
+  const std::string name = profile.name.empty() ? "" : " \"" + profile.name + "\"";
+  if (profile.kind == ProfileKind::Other) {
+    Progress(in, photo.image, "converting the colours of");
+    const std::string converted = ConvertToSrgb(photo);
+    if (!converted.empty()) {
+      ReportProblem(in, converted);
       return false;
     }
-    if (decode.warned) std::fprintf(stderr, "splashpic: %s: warning: %s\n", path.c_str(), decode.message.c_str());
-    image = decode.image;
-    return true;
+    changes.push_back("converted the colours from the colour profile" + name + " to sRGB");
+  } else if (profile.kind == ProfileKind::SrgbLike) {
+    changes.push_back("left out the colour profile" + name + ", which gives sRGB's colours");
+  } else if (profile.kind == ProfileKind::Unreadable) {
+    changes.push_back("left out a colour profile that cannot be read (viewers ignore it too)");
   }
-  ReportProblem(path, "neither a JPEG nor a PNG");
-  return false;
+  if (photo.orientation != 1) {
+    photo.image = Orient(photo.image, photo.orientation);
+    changes.push_back(std::string("turned the pixels upright, as the EXIF orientation ") +
+                      std::to_string(photo.orientation) + " says (" + OrientationTurn(photo.orientation) + ")");
+  }
+  if (photo.flattened) {
+    changes.push_back("laid the transparent parts over #" + Hex(settings.background) +
+                      " (--background sets another colour)");
+  }
+  return true;
+}
+
+void Resize(const std::string& in, const FixSettings& settings, RgbImage& image, std::vector<std::string>& changes) {
+  if (settings.keepSize) return;
+  int32_t maxWidth = settings.maxWidth, maxHeight = settings.maxHeight;
+  std::string why = "to fit " + Size(maxWidth, maxHeight) + " (--max-size)";
+  if (maxWidth == 0) {
+    maxWidth = maxHeight = 65535;
+    for (const ScreenSize& screen : settings.screens) {
+      maxWidth = std::min(maxWidth, std::max(1, screen.width * kFitPercent / 100));
+      maxHeight = std::min(maxHeight, std::max(1, screen.height * kFitPercent / 100));
+    }
+    const ScreenSize& first = settings.screens.front();
+    why = "to fit " +
+          (settings.screens.size() == 1 ? "a " + Size(first.width, first.height) + " screen" : "every screen given") +
+          " with a margin (--max-size sets the size, --keep-size keeps it)";
+  }
+  int32_t width = 0, height = 0;
+  FitWithin(image.width, image.height, maxWidth, maxHeight, width, height);
+  if (width == image.width && height == image.height) return;
+  Progress(in, image, "scaling");
+  changes.push_back("scaled it from " + Size(image.width, image.height) + " to " + Size(width, height) + " pixels " + why);
+  image = ScaleDown(image, width, height);
 }
 
 }  // namespace
 
 int RunFix(const std::vector<std::string>& arguments) {
-  Sampling sampling = Sampling::Yuv420;
-  int32_t quality = 90, maxWidth = 0, maxHeight = 0;
+  FixSettings settings;
   std::vector<std::string> files;
   CommandLine line("fix", kUsage, kHelp);
-  line.Value("--sampling", "takes 444, 422, 420 or gray", [&](const std::string& v) { return ParseSampling(v, sampling); });
+  line.Value("--sampling", "takes 444, 422, 420 or gray", [&](const std::string& v) {
+    settings.samplingGiven = true;
+    return ParseSampling(v, settings.sampling);
+  });
   line.Value("--quality", "takes a number from 1 to 100",
-             [&](const std::string& v) { return ParseNumber(v, 1, 100, quality); });
-  line.Value("--max-size", "needs a size such as 1024x768",
-             [&](const std::string& v) { return ParseSize(v, maxWidth, maxHeight); });
+             [&](const std::string& v) { return ParseNumber(v, 1, 100, settings.quality); });
+  line.Value("--screen", "needs a size such as 1920x1080", ScreenListParser(settings.screens));
+  line.Value("--max-size", "needs a size such as 1280x720",
+             [&](const std::string& v) { return ParseSize(v, settings.maxWidth, settings.maxHeight); });
+  line.Flag("--keep-size", settings.keepSize);
+  line.Value("--background", "needs a colour as six hex digits, such as FFFFFF",
+             [&](const std::string& v) { return ParseColour(v, settings.background); });
+  line.Flag("--force", settings.force);
   if (const int exit = line.Parse(arguments, files); exit != kGoOn) return exit;
   if (files.size() != 2) return line.Error("needs an input picture and an output file");
+  if (settings.keepSize && settings.maxWidth > 0) return line.Error("takes --max-size or --keep-size, not both");
   const std::string& in = files[0];
   const std::string& out = files[1];
-  if (!HasExtension(out, ".jpg") && !HasExtension(out, ".jpeg")) {
+  if (out != "-" && !HasExtension(out, ".jpg") && !HasExtension(out, ".jpeg")) {
     return line.Error("the output file must end in .jpg or .jpeg, as it is a JPEG: " + out);
   }
   if (IsSameFile(in, out)) {
     ReportProblem(out, "is the input file: splashpic never writes over its input; give another output name");
     return kExitFailed;
   }
-  RgbImage image;
-  if (!ReadInput(in, image)) return kExitFailed;
-  if (maxWidth > 0) {
-    int32_t width = 0, height = 0;
-    FitWithin(image.width, image.height, maxWidth, maxHeight, width, height);
-    if (width != image.width || height != image.height) {
-      std::printf("%s: scaled from %d x %d to %d x %d\n", in.c_str(), image.width, image.height, width, height);
-      image = ScaleDown(image, width, height);
+  // Messages go to stderr when the picture itself goes to stdout.
+  FILE* const messages = out == "-" ? stderr : stdout;
+  Photo photo;
+  std::vector<std::string> changes;
+  if (!ReadAsViewersShowIt(in, settings, photo, changes)) return kExitFailed;
+  RgbImage& image = photo.image;
+  Resize(in, settings, image, changes);
+  Sampling sampling = settings.samplingGiven ? settings.sampling : photo.grey ? Sampling::Grey : Sampling::Yuv420;
+  if (photo.grey && sampling == Sampling::Grey) changes.push_back("kept it greyscale");
+  Progress(in, image, "compressing");
+  Encoded encoded = Encode(image, sampling, settings.quality);
+  if (encoded.problem.empty() && !settings.samplingGiven && sampling == Sampling::Yuv420 &&
+      encoded.psnr < kIntendedPsnr) {
+    // The splash does not interpolate chroma, so fine colour detail is lost
+    // at 4:2:0; full chroma keeps it, for a somewhat larger file.
+    Encoded full = Encode(image, Sampling::Yuv444, settings.quality);
+    if (full.problem.empty() && full.psnr > encoded.psnr) {
+      changes.push_back("kept full colour detail (4:4:4): with 4:2:0 the splash would show it at only " +
+                        Decibels(encoded.psnr) + " PSNR");
+      sampling = Sampling::Yuv444;
+      encoded = std::move(full);
     }
   }
-  std::vector<uint8_t> jpeg;
-  const std::string problem = CompressBaseline(image, sampling, quality, jpeg);
-  if (!problem.empty()) {
-    ReportProblem(in, "cannot compress: " + problem);
+  if (!encoded.problem.empty()) {
+    ReportProblem(in, "cannot compress: " + encoded.problem);
     return kExitFailed;
   }
+  const std::vector<uint8_t>& jpeg = encoded.jpeg;
   CheckOptions options;
-  if (maxWidth > 0) {
-    options.screenWidth = maxWidth;
-    options.screenHeight = maxHeight;
-  }
+  options.screens = settings.screens;
   const FileReport report = CheckBytes(out, jpeg, options);
   if (report.verdict != Verdict::ShowsAsIntended) {
     PrintReportText(report, stderr);
-    ReportProblem(out, "the new picture does not pass check, so it was not written; try another --quality or --sampling");
+    const bool tooLarge = std::any_of(report.findings.begin(), report.findings.end(),
+                                      [](const Finding& f) { return f.id == "too-large"; });
+    ReportProblem(out, std::string("the new picture does not pass check, so it was not written; ") +
+                           (tooLarge ? "leave out --keep-size or --max-size, or give the --screen it is for"
+                                     : "try another --quality or --sampling"));
     return kExitFailed;
   }
   const std::string written = WriteOutputFile(out, jpeg);
@@ -140,22 +286,18 @@ int RunFix(const std::vector<std::string>& arguments) {
     ReportProblem(out, written);
     return kExitFailed;
   }
-  std::printf("%s: %d x %d, %s, quality %d, %zu bytes: %s. %s\n", out.c_str(), image.width, image.height,
-              SamplingName(sampling), quality, jpeg.size(), VerdictText(report.verdict), report.reason.c_str());
-  if (sampling != Sampling::Grey) {
-    // How close the splash comes to the picture the user gave, which chroma
-    // subsampling (the splash does not interpolate chroma) costs most of.
-    const SplashPicture shown = DecodeInFreshProcess(jpeg);
-    if (shown.outcome == SplashOutcome::Picture && shown.hasBuffer) {
-      const double psnr = Psnr(WordsToRgb(shown.width, shown.height, shown.words), image);
-      std::printf("  against %s: PSNR %.2f dB%s\n", in.c_str(), psnr,
-                  psnr < kIntendedPsnr && sampling != Sampling::Yuv444
-                      ? " (--sampling 444 keeps the full colour detail)"
-                      : "");
-    }
+  for (const std::string& change : changes) std::fprintf(messages, "%s: %s\n", in.c_str(), change.c_str());
+  std::fprintf(messages, "%s: %d x %d, %s, quality %d, %zu bytes: %s. %s\n", out.c_str(), image.width, image.height,
+               SamplingName(sampling), settings.quality, jpeg.size(), VerdictText(report.verdict),
+               report.reason.c_str());
+  if (encoded.shown) {
+    std::fprintf(messages, "  against %s as viewers show it: PSNR %s%s\n", in.c_str(), Decibels(encoded.psnr).c_str(),
+                 encoded.psnr < kIntendedPsnr && sampling != Sampling::Yuv444 && sampling != Sampling::Grey
+                     ? " (--sampling 444 keeps the full colour detail)"
+                     : "");
   }
   for (const Finding& finding : report.findings) {
-    std::printf("  note: %s %s\n", finding.what.c_str(), finding.effect.c_str());
+    std::fprintf(messages, "  note: %s %s\n", finding.what.c_str(), finding.effect.c_str());
   }
   return kExitOk;
 }

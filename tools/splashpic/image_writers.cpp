@@ -53,25 +53,69 @@ std::string WritePam(const std::string& path, int32_t width, int32_t height, con
   return output.Commit();
 }
 
+namespace {
+
+// libpng reports errors through a longjmp to the setjmp in WritePngRows.
+void OnPngError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// The plain-C part that libpng may jump out of: nothing with a destructor
+// lives here.
+bool WritePngRows(FILE* stream, int32_t width, int32_t height, const std::vector<uint32_t>& words,
+                  std::vector<uint8_t>& row, std::string& problem) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, OnPngError, OnPngWarning);
+  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    problem = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, stream);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // zlib's fastest level and one cheap filter: a 24-megapixel picture takes
+  // a fraction of a second instead of seconds, for a somewhat larger file.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_write_info(png, info);
+  const size_t w = static_cast<size_t>(width);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* from = words.data() + static_cast<size_t>(y) * w;
+    for (size_t x = 0; x < w; ++x) {
+      row[x * 4] = static_cast<uint8_t>(from[x] >> 16);
+      row[x * 4 + 1] = static_cast<uint8_t>(from[x] >> 8);
+      row[x * 4 + 2] = static_cast<uint8_t>(from[x]);
+      row[x * 4 + 3] = static_cast<uint8_t>(from[x] >> 24);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 std::string WritePng(const std::string& path, int32_t width, int32_t height, const std::vector<uint32_t>& words) {
   if (width <= 0 || height <= 0) return "a PNG cannot hold an empty picture";
   if (words.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return "no pixels to write";
-  const std::vector<uint8_t> rgba = RgbaBytes(words.data(), words.size());
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
   OutputFile output(path);
   if (output.stream() == nullptr) return output.problem();
-  if (png_image_write_to_stdio(&image, output.stream(), 0, rgba.data(), 0, nullptr) == 0) {
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+  std::string problem;
+  if (!WritePngRows(output.stream(), width, height, words, row, problem)) {
     // libpng says only "Write Error"; the stream knows why.
     const int writeErrno = errno;
-    std::string message = image.message;
-    if (std::ferror(output.stream())) message += std::string(" (") + std::strerror(writeErrno) + ")";
-    png_image_free(&image);
-    return "cannot write PNG: " + message;
+    if (std::ferror(output.stream())) problem += std::string(" (") + std::strerror(writeErrno) + ")";
+    return "cannot write PNG: " + problem;
   }
   return output.Commit();
 }

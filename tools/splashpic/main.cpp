@@ -19,15 +19,18 @@ const char kHelp[] =
     "  decode IN OUT   decode IN with the splash's decoder into OUT (.pam or .png)\n"
     "  check FILE...   tell whether the splash shows each picture as intended, and\n"
     "                  if not, why not and how to fix it\n"
-    "  fix IN OUT.jpg  write a JPEG (from a JPEG or PNG) that the splash shows as\n"
-    "                  intended\n"
+    "  fix IN OUT.jpg  write a JPEG (from any photo, JPEG or PNG) that the splash\n"
+    "                  shows upright, in its colours, whole on the screen\n"
+    "  preview IN OUT.png  write a picture of the screen as the splash shows IN\n"
     "\n"
-    "Run `splashpic COMMAND --help` for a command's options.\n";
+    "Run `splashpic help COMMAND` (or `splashpic COMMAND --help`) for a command's\n"
+    "options, `splashpic --version` for the version.\n";
 
 int RunCommand(const std::string& command, const std::vector<std::string>& arguments) {
   if (command == "decode") return RunDecode(arguments);
   if (command == "check") return RunCheck(arguments);
   if (command == "fix") return RunFix(arguments);
+  if (command == "preview") return RunPreview(arguments);
   std::fprintf(stderr, "splashpic: unknown command \"%s\"\n\n%s", command.c_str(), kHelp);
   return kExitUsage;
 }
@@ -41,6 +44,11 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   const std::vector<std::string> arguments(argv + 2, argv + argc);
+  if (command == "--version" || command == "version") {
+    std::printf("splashpic %s\n", SPLASHPIC_VERSION);
+    return kExitOk;
+  }
+  if (command == "help" && argc == 3 && !IsHelpOption(arguments[0])) return RunCommand(arguments[0], {"--help"});
   if (IsHelpOption(command) || command == "help") {
     std::fputs(kHelp, stdout);
     return kExitOk;

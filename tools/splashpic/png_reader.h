@@ -1,14 +1,18 @@
-// Reading a PNG (any colour type) into RGB, for `splashpic fix`.
+// Reading a PNG (any colour type) for `splashpic fix`.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "picture.h"
+#include "photo.h"
 
 bool IsPng(const std::vector<uint8_t>& bytes);
 
-// Transparent parts are laid over black, which is what a window without a
-// picture would show. Returns an empty string on success, else the problem.
+// Fills `photo` (image, grey, flattened, the iCCP profile, the eXIf
+// orientation); transparent parts are composed onto
+// `background`. Returns an empty string on success, else the problem.
+std::string ReadPngPhoto(const std::vector<uint8_t>& bytes, Rgb background, Photo& photo);
+
+// The pixels alone, transparent parts over black.
 std::string ReadPng(const std::vector<uint8_t>& bytes, RgbImage& image);

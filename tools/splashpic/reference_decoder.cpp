@@ -2,6 +2,7 @@
 
 #include <turbojpeg.h>
 
+#include "jpeg_structure.h"
 #include "tool_limits.h"
 
 namespace {
@@ -19,8 +20,23 @@ void CmykToRgb(const std::vector<uint8_t>& cmyk, RgbImage& image) {
 
 }  // namespace
 
+std::string TooCostlyForLibjpeg(const std::vector<uint8_t>& bytes) {
+  const JpegStructure structure = ReadJpegStructure(bytes);
+  if (structure.scans.size() > kMostReferenceScans) {
+    return "the file holds more scans than the " + std::to_string(kMostReferenceScans) +
+           " splashpic decodes (a picture has a dozen at most)";
+  }
+  if (structure.end == StructureEnd::TooManySegments) {
+    return "the file holds more than " + std::to_string(kMostSegmentsAndTables) +
+           " segments and tables, more than splashpic decodes";
+  }
+  return "";
+}
+
 ReferenceDecode DecodeWithLibjpegTurbo(const std::vector<uint8_t>& bytes, Upsampling upsampling) {
   ReferenceDecode result;
+  result.message = TooCostlyForLibjpeg(bytes);
+  if (!result.message.empty()) return result;
   tjhandle handle = tjInitDecompress();
   if (handle == nullptr) {
     result.message = tjGetErrorStr2(nullptr);

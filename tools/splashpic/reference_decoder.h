@@ -20,4 +20,11 @@ enum class Upsampling {
   Smooth,  // libjpeg-turbo's interpolating ("fancy") upsampling
 };
 
+// Why libjpeg-turbo is not to be given these bytes, whose scans would hold
+// it for hours (kMostReferenceScans); empty when it may decode them. The
+// pixel limit is checked once the header is read.
+std::string TooCostlyForLibjpeg(const std::vector<uint8_t>& bytes);
+
+// Refuses what TooCostlyForLibjpeg refuses and frames of more than
+// kMaxInputPixels, before anything is allocated for the pixels.
 ReferenceDecode DecodeWithLibjpegTurbo(const std::vector<uint8_t>& bytes, Upsampling upsampling);

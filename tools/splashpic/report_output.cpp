@@ -4,6 +4,7 @@
 #include <string>
 
 #include "json_text.h"
+#include "shell_quote.h"
 
 void PrintReportText(const FileReport& report, FILE* out) {
   if (report.verdict == Verdict::Unreadable) {
@@ -18,6 +19,47 @@ void PrintReportText(const FileReport& report, FILE* out) {
     std::fprintf(out, "    Fix: %s\n", finding.fix.c_str());
   }
   std::fprintf(out, "  Verdict: %s. %s\n", VerdictText(report.verdict), report.reason.c_str());
+}
+
+void PrintReportLine(const FileReport& report, FILE* out) {
+  std::string ids;
+  for (const Finding& finding : report.findings) ids += (ids.empty() ? "" : ", ") + finding.id;
+  std::fprintf(out, "%s: %s", report.path.c_str(), VerdictText(report.verdict));
+  if (!ids.empty()) std::fprintf(out, " (%s)", ids.c_str());
+  if (report.verdict != Verdict::ShowsAsIntended) {
+    std::fprintf(out, "; `splashpic check %s` tells more", ShellQuote(report.path).c_str());
+  }
+  std::fputc('\n', out);
+}
+
+namespace {
+
+struct Counts {
+  size_t all = 0, intended = 0, wrong = 0, notShown = 0, unreadable = 0;
+};
+
+Counts Count(const std::vector<FileReport>& reports) {
+  Counts c;
+  for (const FileReport& r : reports) {
+    ++c.all;
+    if (r.verdict == Verdict::ShowsAsIntended) ++c.intended;
+    if (r.verdict == Verdict::WillLookWrong) ++c.wrong;
+    if (r.verdict == Verdict::WillNotShow) ++c.notShown;
+    if (r.verdict == Verdict::Unreadable) ++c.unreadable;
+  }
+  return c;
+}
+
+}  // namespace
+
+std::string SummaryLine(const std::vector<FileReport>& reports) {
+  const Counts c = Count(reports);
+  std::string line = std::to_string(c.all) + (c.all == 1 ? " picture: " : " pictures: ");
+  line += std::to_string(c.intended) + (c.intended == 1 ? " shows" : " show") + " as intended";
+  if (c.wrong > 0) line += ", " + std::to_string(c.wrong) + " will look wrong";
+  if (c.notShown > 0) line += ", " + std::to_string(c.notShown) + " will not show";
+  if (c.unreadable > 0) line += ", " + std::to_string(c.unreadable) + " cannot be read";
+  return line + ".";
 }
 
 void PrintReportsJson(const std::vector<FileReport>& reports, FILE* out) {
@@ -51,6 +93,10 @@ void PrintReportsJson(const std::vector<FileReport>& reports, FILE* out) {
     }
     json += "}";
   }
-  json += "\n]}\n";
+  const Counts c = Count(reports);
+  json += "\n], \"summary\": {\"pictures\": " + std::to_string(c.all) +
+          ", \"showAsIntended\": " + std::to_string(c.intended) + ", \"willLookWrong\": " + std::to_string(c.wrong) +
+          ", \"willNotShow\": " + std::to_string(c.notShown) + ", \"cannotBeRead\": " + std::to_string(c.unreadable) +
+          ", \"text\": " + JsonString(SummaryLine(reports)) + "}}\n";
   std::fputs(json.c_str(), out);
 }

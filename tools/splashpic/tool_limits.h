@@ -2,6 +2,7 @@
 // which `check` and `decode` hold pictures to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "jpeg_decoder.h"
@@ -16,9 +17,15 @@ static_assert(kSplashMaxFramePixels == 8192 * 8192, "the messages name the limit
 
 // `fix` takes photos and PNGs of up to this many bytes and pixels (16384 x
 // 8192, for example); beyond, the file is refused before it is read or its
-// pixels allocated. At the pixel limit `fix` peaks at about 820 MB.
+// pixels allocated. At the pixel limit `fix` peaks at about 770 MB.
 constexpr uint64_t kMaxInputFileBytes = uint64_t{256} << 20;
 constexpr uint64_t kMaxInputPixels = uint64_t{1} << 27;
+
+// libjpeg-turbo goes over every block of the picture for each scan, however
+// short the scan's data, so a small file of many scans holds it for hours.
+// It is given no JPEG of more scans than this (a progressive picture has a
+// dozen; 500 is the limit libjpeg-turbo's own documentation suggests).
+constexpr size_t kMostReferenceScans = 500;
 
 // Whether a picture of `width` x `height` pixels is within `limit`.
 constexpr bool PixelsWithin(uint64_t width, uint64_t height, uint64_t limit) {

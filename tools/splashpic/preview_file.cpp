@@ -1,0 +1,41 @@
+#include "preview_file.h"
+
+#include "command_line.h"
+#include "image_writers.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "screen_preview.h"
+#include "splash_decode.h"
+#include "tool_limits.h"
+
+bool WritePreviewFile(const std::string& in, const std::string& out, ScreenSize screen, FILE* note) {
+  if (!HasExtension(out, ".png") && out != "-") {
+    ReportProblem(out, "a preview is a PNG: give a file name that ends in .png");
+    return false;
+  }
+  const FileBytes file = ReadInputFile(in, kSplashMaxFileBytes);
+  SplashPicture splash;
+  if (file.outcome == ReadOutcome::Read) {
+    splash = DecodeInFreshProcess(file.bytes);
+  } else if (file.outcome != ReadOutcome::TooLarge) {
+    ReportProblem(in, file.problem);
+    return false;
+  }
+  const ScreenPicture picture = PreviewScreen(splash, screen);
+  const std::string problem = WritePng(out, picture.width, picture.height, picture.words);
+  if (!problem.empty()) {
+    ReportProblem(out, problem);
+    return false;
+  }
+  if (note == nullptr) return true;
+  const std::string size = std::to_string(screen.width) + " x " + std::to_string(screen.height);
+  if (!picture.windowShown) {
+    std::fprintf(note, "%s: a %s screen without a splash window: the splash shows nothing for %s\n", out.c_str(),
+                 size.c_str(), in.c_str());
+  } else {
+    std::fprintf(note, "%s: a %s screen with the %d x %d splash window at (%d, %d)%s\n", out.c_str(), size.c_str(),
+                 splash.width, splash.height, picture.windowX, picture.windowY,
+                 splash.width > screen.width || splash.height > screen.height ? ", cut off by the screen's edges" : "");
+  }
+  return true;
+}

@@ -1,0 +1,13 @@
+// Writing the start-up screen picture (see screen_preview.h) for
+// `splashpic preview` and `splashpic check --preview`.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "findings.h"
+
+// Decodes `in` as the splash does and writes the screen to `out` as a PNG.
+// Says what it wrote on `note` (when not null) and problems on stderr;
+// returns whether it was written.
+bool WritePreviewFile(const std::string& in, const std::string& out, ScreenSize screen, FILE* note);
