@@ -70,7 +70,7 @@ unaligned=$($objdump -d --no-show-raw-insn "$dll" | awk '
     # VEX-encoded operations take any alignment but the aligned moves; the
     # legacy SSE ones need it but for the unaligned, partial and scalar forms.
     if (op ~ /^v/) needs = op ~ /^vmov(dqa|aps|apd|nt)/
-    else needs = op !~ /^(movups|movupd|movdqu|lddqu|movq|movd|movss|movsd|movl|movh|pinsr|pextr|cvt|comis|ucomis|[a-z]+s[sd]$)/
+    else needs = op !~ /^(movups|movupd|movdqu|lddqu|movq|movd|movss|movsd|movl|movh|pinsr|pextr|cvt|comis|ucomis|(add|sub|mul|div|min|max|sqrt|rcp|rsqrt|round|cmp[a-z]*)s[sd]$)/
     size = instruction ~ /%ymm/ ? 32 : 16
     if (needs && realigned < size) print name " " instruction
   }')
