@@ -197,6 +197,8 @@ TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
       {{"check", "--", "-missing.jpg"}, "", 2, false, "splashpic: -missing.jpg: cannot open"},
       {{"check", "-"}, Fixture("orient-6.jpg"), 1, true, "-: baseline, 4:4:4 colour, 64 x 96"},
       {{"fix", "-", "-"}, Fixture("colour-40x30.png"), 0, true, "\xFF\xD8\xFF\xE0"},
+      {{"preview", "-", "-"}, sample, 0, true, "\x89PNG"},
+      {{"check", "--preview=p.png", "-"}, sample, 2, false, "--preview takes exactly one picture, a file"},
       {{"fix", folder + "/missing.png", folder + "/out.jpg"}, "", 1, false, "splashpic: " + folder + "/missing.png: cannot open"},
       {{"fix", "--keep-size", "--max-size=10x10", sample, folder + "/out.jpg"}, "", 2, false, "not both"},
       {{"fix", "--background=nice", sample, folder + "/out.jpg"}, "", 2, false, "--background needs a colour"},

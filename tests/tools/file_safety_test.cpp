@@ -267,6 +267,12 @@ const std::vector<SafetyCase>& SafetyCases() {
        {"decode", Fixture("c420-41x29.jpg"), "@/out.png"}, "out.png", "not a regular file", "out.png"},
       {"a FIFO as the output", false, [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/out.jpg").c_str(), 0600), 0); },
        {"fix", Fixture("c420-41x29.jpg"), "@/out.jpg"}, "out.jpg", "not a regular file", "out.jpg"},
+      {"a preview into a FIFO", false, [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/shot.png").c_str(), 0600), 0); },
+       {"preview", Fixture("c420-41x29.jpg"), "@/shot.png"}, "shot.png", "not a regular file", "shot.png"},
+      {"a preview on a full file system", true,
+       [](const std::string& f) { FullFileSystem(f + "/full", "shot.png", std::vector<uint8_t>(40000, 7)); },
+       {"preview", Fixture("sample-mirtova.jpg"), "@/full/shot.png"}, "full/shot.png", "No space left on device",
+       "shot.png"},
       {"a folder as the output", false, [](const std::string& f) { ASSERT_EQ(mkdir((f + "/out.pam").c_str(), 0700), 0); },
        {"decode", Fixture("c420-41x29.jpg"), "@/out.pam"}, "out.pam", "is a directory", "out.pam"},
       {"/dev/zero as the input of decode", false, nullptr, {"decode", "/dev/zero", "@/out.pam"}, "out.pam",
@@ -448,7 +454,8 @@ TEST(FileSafety, CheckFindsFramesPastTheSplashPixelLimit) {
   const struct {
     uint16_t width, height;
     bool found;
-  } cases[] = {{8192, 8192, false}, {8193, 8192, true}, {16384, 4096, false}, {16384, 4097, true}, {65535, 65535, true}};
+  } cases[] = {{8192, 8192, false}, {8193, 8192, true},   {16384, 4096, false}, {16384, 4097, true},
+               {12000, 12000, true}, {16384, 16384, true}, {65535, 65535, true}};
   for (const auto& c : cases) {
     const std::vector<uint8_t> bytes = JpegDeclaring(c.width, c.height);
     const JpegStructure structure = ReadJpegStructure(bytes);

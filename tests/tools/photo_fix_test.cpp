@@ -144,8 +144,11 @@ const PhotoCase kPhotos[] = {
     {"orient-7.jpg", "orientation", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::Upright},
     {"orient-8.jpg", "orientation", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::Upright},
     {"adobe-rgb-96x64.jpg", "colour-profile", Verdict::WillLookWrong, {}, 96, 64, 3, Viewer::WithProfile},
+    // A profile that gives sRGB's colours is nothing the user would see.
+    {"srgb-profile-96x64.jpg", "", Verdict::ShowsAsIntended, {}, 96, 64, 3, Viewer::WithProfile},
     {"adobe-rgb-orient-6.png", "not-jpeg", Verdict::WillNotShow, {}, 96, 64, 3, Viewer::UprightWithProfile},
     {"colour-alpha-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 3, Viewer::OverWhite},
+    {"grey-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 1, Viewer::OverWhite},
     {"grey-alpha-40x30.png", "not-jpeg", Verdict::WillNotShow, {}, 40, 30, 1, Viewer::OverWhite},
     {"truncated.jpg", "truncated", Verdict::WillLookWrong, {"--force"}, 41, 29, 3, Viewer::Djpeg},
     {"luma-1x4.jpg", "luma-sampling", Verdict::WillLookWrong, {}, 41, 29, 3, Viewer::Djpeg},
@@ -222,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Photo, ::testing::ValuesIn(kPhotos), CaseName
 
 // Without --force a damaged picture is refused and nothing is written.
 TEST(PhotoDamaged, FixRefusesItUnlessForced) {
-  for (const std::string name : {"truncated.jpg", "stray-restart.jpg"}) {
+  // libjpeg reads a progressive picture's every scan before its first row.
+  for (const std::string name : {"truncated.jpg", "stray-restart.jpg", "truncated-progressive.jpg"}) {
     const std::string out = ScratchFolder() + "/mirtova.jpg";
     const ToolRun run = RunTool({"fix", Fixture(name), out});
     EXPECT_EQ(run.exitCode, 1) << name;

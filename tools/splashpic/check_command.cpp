@@ -93,8 +93,8 @@ int RunCheck(const std::vector<std::string>& arguments) {
   if (json && quiet) return line.Error("takes --json or -q, not both");
   std::vector<FileReport> reports;
   const std::vector<std::string> files = Expand(names, reports);
-  if (!preview.empty() && (files.size() != 1 || !reports.empty())) {
-    return line.Error("--preview takes exactly one picture");
+  if (!preview.empty() && (files.size() != 1 || !reports.empty() || files.front() == "-")) {
+    return line.Error("--preview takes exactly one picture, a file (standard input is read once)");
   }
   if (files.empty() && reports.empty()) {
     std::fprintf(stderr, "splashpic check: no .jpg or .jpeg files in %s\n", names.front().c_str());

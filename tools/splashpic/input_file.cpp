@@ -56,8 +56,7 @@ void ReadAll(int fd, uint64_t expected, uint64_t maxBytes, FileBytes& result) tr
     bytes = {};
     return;
   }
-  bytes.resize(filled);
-  bytes.shrink_to_fit();
+  bytes.resize(filled);  // no shrink_to_fit: it would copy the whole file once more
   result.size = filled;
   result.outcome = ReadOutcome::Read;
 } catch (const std::bad_alloc&) {

@@ -100,12 +100,14 @@ bool Decode(const std::vector<uint8_t>& bytes, ChromaUpsampling upsampling, Erro
   out.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = out.cmyk ? JCS_CMYK : info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   info.do_fancy_upsampling = upsampling == ChromaUpsampling::Smooth ? TRUE : FALSE;
+  // For a progressive (multi-scan) picture libjpeg reads every scan here,
+  // before the first row.
+  errors.decodingPixels = true;
   jpeg_start_decompress(&info);
   out.width = info.output_width;
   out.height = info.output_height;
   out.channels = info.output_components;
   out.samples.resize(static_cast<size_t>(out.width) * out.height * static_cast<size_t>(out.channels));
-  errors.decodingPixels = true;
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = out.samples.data() + static_cast<size_t>(info.output_scanline) * out.width * out.channels;
     jpeg_read_scanlines(&info, &row, 1);

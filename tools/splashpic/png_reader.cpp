@@ -89,9 +89,10 @@ std::string ReadPngPhoto(const std::vector<uint8_t>& bytes, Rgb background, Phot
   // checked above. libpng's own limits (1000000 pixels a side, 8 MB a chunk)
   // bound everything else it allocates.
   photo.flattened = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  const bool greyPixels = (png.format & PNG_FORMAT_FLAG_COLOR) == 0;
   // Grey on a grey background stays grey; on a coloured one it takes colour.
   const bool greyBackground = background.r == background.g && background.g == background.b;
-  photo.grey = (png.format & PNG_FORMAT_FLAG_COLOR) == 0 && (!photo.flattened || greyBackground);
+  photo.grey = greyPixels && (!photo.flattened || greyBackground);
   png.format = photo.flattened ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png), 0);
   if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) {
@@ -110,7 +111,7 @@ std::string ReadPngPhoto(const std::vector<uint8_t>& bytes, Rgb background, Phot
   if (!photo.flattened || !transparent) {
     // An alpha channel that is opaque throughout changes nothing.
     photo.flattened = false;
-    photo.grey = (png.format & PNG_FORMAT_FLAG_COLOR) == 0;
+    photo.grey = greyPixels;
     image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
     const size_t step = png.format == PNG_FORMAT_RGBA ? 4 : 3;
     for (size_t i = 0, o = 0; o < image.rgb.size(); i += step, o += 3) std::copy_n(&pixels[i], 3, &image.rgb[o]);

@@ -17,7 +17,7 @@ static_assert(kSplashMaxFramePixels == 8192 * 8192, "the messages name the limit
 
 // `fix` takes photos and PNGs of up to this many bytes and pixels (16384 x
 // 8192, for example); beyond, the file is refused before it is read or its
-// pixels allocated. At the pixel limit `fix` peaks at about 820 MB.
+// pixels allocated. At the pixel limit `fix` peaks at about 770 MB.
 constexpr uint64_t kMaxInputFileBytes = uint64_t{256} << 20;
 constexpr uint64_t kMaxInputPixels = uint64_t{1} << 27;
 
