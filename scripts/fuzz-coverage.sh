@@ -57,7 +57,8 @@ llvm-cov-14 show "${objects[@]:1}" -instr-profile="$report/merged.profdata" -for
 llvm-cov-14 show "${objects[@]:1}" -instr-profile="$report/merged.profdata" -show-instantiations=false \
   $sources | awk -v root="$(pwd)/" '
     /^\/.*:$/ { file = substr($0, 1, length($0) - 1); sub(root, "", file); next }
-    /^ *[0-9]+\| *0\|/ { split($0, f, "|"); gsub(/ /, "", f[1]); print file ":" f[1] ":" f[3] }
+    /^ *[0-9]+\| *0\|/ { line = $0; number = $0; sub(/^ *[0-9]+\| *0\|/, "", line)
+                          sub(/\|.*/, "", number); gsub(/ /, "", number); print file ":" number ":" line }
   ' >"$report/never-reached.txt"
 cat "$report/summary.txt"
 echo "--- lines of jpeg/ no corpus input reached ($(wc -l <"$report/never-reached.txt")):"
