@@ -8,6 +8,7 @@
 #include "colour_profile.h"
 #include "input_file.h"
 #include "orientation.h"
+#include "output_file.h"
 #include "photo.h"
 #include "psnr.h"
 #include "reference_decoder.h"
@@ -36,13 +37,21 @@ ScanDataState ScanDataOf(const std::vector<uint8_t>& bytes, const JpegStructure&
   return decode.decoded && !decode.warned ? ScanDataState::Complete : ScanDataState::Incomplete;
 }
 
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
 // The fixes name the file itself where they say IN, quoted for the shell.
+// They write mirtova.jpg in the current folder; when that is the file
+// checked, fix would refuse to write over its input, so the command writes
+// a new file beside it and then puts it in its place.
 void NameTheFile(const std::string& path, std::vector<Finding>& findings) {
-  const std::string name = ShellQuote(path);
+  const bool isTheOutput = IsSameFile(path, "mirtova.jpg");
   for (Finding& finding : findings) {
-    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + name.size())) {
-      finding.fix.replace(at + 1, 2, name);
-    }
+    ReplaceAll(finding.fix, " IN ", " " + ShellQuote(path) + " ");
+    if (isTheOutput) ReplaceAll(finding.fix, " mirtova.jpg`", " fixed.jpg && mv fixed.jpg mirtova.jpg`");
   }
 }
 

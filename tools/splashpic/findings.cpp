@@ -11,7 +11,10 @@
 
 namespace {
 
-const char kFixCommand[] = "Make a new one with `splashpic fix IN mirtova.jpg`";
+// For a file that holds no usable picture: the command must name the photo it
+// was made from, which only the user knows (PHOTO is not replaced by the
+// file's name, as IN is).
+const char kFixCommand[] = "Make a new one from the photo it was made from: `splashpic fix PHOTO mirtova.jpg`";
 
 std::string Hex(uint8_t value) {
   char text[8];
@@ -113,7 +116,7 @@ class Finder {
   std::vector<Finding> Run() {
     if (bytes_.empty()) {
       Add("empty", "The file is empty (0 bytes).", "No splash window appears.",
-          "Copy the picture again, or make a new one with `splashpic fix IN mirtova.jpg`.");
+          "Copy the picture again. " + std::string(kFixCommand) + ".");
       return out_;
     }
     if (!s_.startsWithSoi) {
@@ -154,7 +157,7 @@ class Finder {
     for (const DamagedSegment& d : s_.damaged) {
       Add("damaged", SegmentLabel(bytes_, s_.segments[d.segment]) + " is damaged: " + d.problem + ".",
           "The splash reads such a segment as far as it goes; the picture may show wrongly or not at all.",
-          std::string(kFixCommand) + " from the original picture.");
+          std::string(kFixCommand) + ".");
     }
     switch (s_.end) {
       case StructureEnd::EndOfImage:
@@ -185,7 +188,7 @@ class Finder {
             "The file is damaged: at byte " + std::to_string(s_.endOffset) +
                 ", where a marker must begin, there is no marker.",
             "The splash searches on for marker bytes; the picture may show wrongly or not at all.",
-            std::string(kFixCommand) + " from the original picture.");
+            std::string(kFixCommand) + ".");
         break;
       case StructureEnd::TooManySegments:
         Add("damaged",
@@ -193,15 +196,15 @@ class Finder {
                 " marker segments and tables (byte " + std::to_string(s_.endOffset) +
                 " onwards is not examined); a picture has a few dozen.",
             "The splash reads them all, one by one; the picture may show wrongly or not at all.",
-            std::string(kFixCommand) + " from the original picture.");
+            std::string(kFixCommand) + ".");
         break;
     }
     if (s_.frames.empty() && s_.end != StructureEnd::InHeader) {
       Add("no-picture", "The file has no frame header, so it holds no picture.", "The splash has nothing to show.",
-          std::string(kFixCommand) + " from the original picture.");
+          std::string(kFixCommand) + ".");
     } else if (s_.scans.empty() && s_.end == StructureEnd::EndOfImage) {
       Add("no-picture", "The file has no scan: a frame header, but no picture data.", "The splash has nothing to show.",
-          std::string(kFixCommand) + " from the original picture.");
+          std::string(kFixCommand) + ".");
     }
   }
 
@@ -212,6 +215,12 @@ class Finder {
         "The splash reads only baseline and extended sequential frames (SOF0, SOF1) with Huffman coding; it passes "
         "over this frame and cannot show the picture (at most an empty or a wrong one).";
     const std::string fix = "Save it as a baseline JPEG: `splashpic fix IN mirtova.jpg`.";
+    // libjpeg here decodes no lossless or hierarchical frame, so fix cannot
+    // read the file: the picture has to come out of its program again.
+    const std::string exportAgain =
+        "Export it again from the program that made it as an ordinary JPEG or a PNG (splashpic cannot read it: " +
+        c_.viewer.readProblem + "). Then run `splashpic fix IN mirtova.jpg`.";
+    const std::string& fixOrExport = c_.viewer.read ? fix : exportAgain;
     for (const FrameHeader& f : s_.frames) {
       const std::string frame = "The frame (" + MarkerName(f.code) + " at byte " +
                                 std::to_string(s_.segments[f.segment].offset) + ") is ";
@@ -220,11 +229,11 @@ class Finder {
             unreadable, fix);
       }
       if (IsLossless(f.code) && reported.insert("lossless").second) {
-        Add("lossless", frame + "lossless (predictive coding instead of the DCT).", unreadable, fix);
+        Add("lossless", frame + "lossless (predictive coding instead of the DCT).", unreadable, fixOrExport);
       }
       if ((IsHierarchicalFrame(f.code) || dhp) && reported.insert("hierarchical").second) {
         Add("hierarchical", frame + "part of a hierarchical picture (several frames of growing resolution).",
-            unreadable, fix);
+            unreadable, fixOrExport);
       }
       if ((IsArithmetic(f.code) || dac) && reported.insert("arithmetic").second) {
         Add("arithmetic", frame + "arithmetic-coded instead of Huffman-coded.", unreadable, fix);
@@ -536,7 +545,7 @@ class Finder {
           "The frame header gives a size of " + Size(w, h) + " pixels" +
               (h == 0 ? " (a height of 0 means that the line count follows the picture data in a DNL segment)." : "."),
           "The splash does not read DNL segments and has nothing to show: an empty picture.",
-          std::string(kFixCommand) + " from the original picture.");
+          std::string(kFixCommand) + ".");
       return;
     }
     if (!PixelsWithin(w, h, kSplashMaxFramePixels)) {
@@ -610,7 +619,7 @@ Finding FileTooLargeFinding(uint64_t size) {
           "The file is " + (size > 0 ? ByteCount(size) : "more than " + ByteCount(kSplashMaxFileBytes)) +
               ", larger than the " + ByteCount(kSplashMaxFileBytes) + " the splash reads.",
           "The splash does not read so large a file: no window appears.",
-          std::string(kFixCommand) + " from the original picture."};
+          std::string(kFixCommand) + "."};
 }
 
 bool LooksWrongOnScreen(const Finding& finding) {
