@@ -210,7 +210,10 @@ FileReport CheckFile(const std::string& path, const CheckOptions& options) {
     if (file.outcome == ReadOutcome::TooLarge) {
       // Not read, as the splash would not read it either.
       report.fileSize = file.size;
-      report.description = "not read, too large for the splash";
+      report.sizeKnown = file.size > 0;
+      report.description = report.sizeKnown
+                               ? "not read, too large for the splash"
+                               : "not read, more than " + ByteCount(kSplashMaxFileBytes) + ": too large for the splash";
       report.findings.push_back(FileTooLargeFinding(file.size));
       NameTheFile(path, report.findings);
       report.verdict = Verdict::WillNotShow;
