@@ -178,6 +178,9 @@ TEST(Help, EveryCommandHasUsageAndWrongArgumentsExitTwo) {
 TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
   const std::string folder = ScratchFolder();
   const std::string sample = Fixture("sample-mirtova.jpg");
+  const std::string progressive = Fixture("progressive.jpg");
+  // A picture of one colour, which the splash shows exactly.
+  ASSERT_EQ(WritePng(folder + "/white.png", 32, 16, std::vector<uint32_t>(32 * 16, 0xFFFFFFFFu)), "");
   struct Case {
     std::vector<std::string> arguments;
     std::string input;  // standard input, a file
@@ -203,6 +206,15 @@ TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
       {{"fix", "--keep-size", "--max-size=10x10", sample, folder + "/out.jpg"}, "", 2, false, "not both"},
       {{"fix", "--background=nice", sample, folder + "/out.jpg"}, "", 2, false, "--background needs a colour"},
       {{"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"}, "", 1, false, "leave out --keep-size"},
+      // The failed self-check names no command for the file it did not write.
+      {{"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"}, "", 1, false,
+       "the new picture: baseline, 4:2:0 colour, 320 x 240, "},
+      {{"fix", folder + "/white.png", folder + "/white.jpg"}, "", 0, true, "as viewers show it: identical pixels\n"},
+      {{"fix", "--screen=80x60", sample, folder + "/small.jpg"}, "", 0, true, "to fit an 80 x 60 screen with a margin"},
+      {{"preview", "--screen=800x600", progressive, folder + "/p.png"}, "", 0, true,
+       folder + "/p.png: an 800 x 600 screen without a splash window: the splash shows nothing for " + progressive +
+           " (`splashpic check " + progressive + "` says why)\n"},
+      {{"check", "--screen=800x480", Fixture("wider-than-screen.jpg")}, "", 1, true, "larger than an 800 x 480 screen"},
   };
   for (const Case& c : cases) {
     const ToolRun run = RunTool(c.arguments, {}, c.input, folder);
@@ -212,6 +224,8 @@ TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
     EXPECT_TRUE(Contains(stream, c.expected)) << label << ": " << stream;
   }
   EXPECT_FALSE(FileExists(folder + "/out.jpg"));
+  const ToolRun unwritten = RunTool({"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"});
+  EXPECT_FALSE(Contains(unwritten.err, "Fix:")) << unwritten.err;
 }
 
 // A folder: one line per picture, a summary; -q the summary alone; --json all.
@@ -220,15 +234,25 @@ TEST(Conventions, FoldersOneLineEachAndASummary) {
   WriteContents(folder + "/good.jpg", FileContents(Fixture("sample-mirtova.jpg")));
   WriteContents(folder + "/my photo's.JPG", FileContents(Fixture("orient-6.jpg")));
   WriteContents(folder + "/notes.txt", {'h', 'i'});
+  // The same finding in two places is named once on its line: a second copy
+  // of the EXIF segment with its thumbnail.
+  std::vector<uint8_t> twice = FileContents(Fixture("exif-thumbnail-444.jpg"));
+  const size_t app1 = 4 + (size_t{twice[4]} << 8 | twice[5]);
+  ASSERT_EQ(twice[app1 + 1], 0xE1);
+  const size_t app1End = app1 + 2 + (size_t{twice[app1 + 2]} << 8 | twice[app1 + 3]);
+  twice.insert(twice.begin() + app1End, twice.begin() + app1, twice.begin() + app1End);
+  WriteContents(folder + "/thumbs.jpg", twice);
   const ToolRun lines = RunTool({"check", folder});
   EXPECT_EQ(lines.exitCode, 1) << lines.err;
   EXPECT_EQ(lines.out, folder + "/good.jpg: shows as intended\n" + folder +
                            "/my photo's.JPG: will look wrong (orientation); `splashpic check '" + folder +
-                           "/my photo'\\''s.JPG'` tells more\n2 pictures: 1 shows as intended, 1 will look wrong.\n");
+                           "/my photo'\\''s.JPG'` tells more\n" + folder +
+                           "/thumbs.jpg: will look wrong (marker-in-segment); `splashpic check " + folder +
+                           "/thumbs.jpg` tells more\n3 pictures: 1 shows as intended, 2 will look wrong.\n");
   const ToolRun quiet = RunTool({"check", "-q", folder});
-  EXPECT_EQ(quiet.out, "2 pictures: 1 shows as intended, 1 will look wrong.\n");
+  EXPECT_EQ(quiet.out, "3 pictures: 1 shows as intended, 2 will look wrong.\n");
   const ToolRun json = RunTool({"check", "--json", folder});
-  EXPECT_TRUE(Contains(json.out, "\"summary\": {\"pictures\": 2, \"showAsIntended\": 1, \"willLookWrong\": 1"))
+  EXPECT_TRUE(Contains(json.out, "\"summary\": {\"pictures\": 3, \"showAsIntended\": 1, \"willLookWrong\": 2"))
       << json.out;
   // The suggested fix names the file so that a shell takes it as it is.
   const ToolRun one = RunTool({"check", folder + "/my photo's.JPG"});

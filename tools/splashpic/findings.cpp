@@ -565,10 +565,10 @@ class Finder {
     std::sort(cutting.begin(), cutting.end(), [](const ScreenSize& a, const ScreenSize& b) {
       return a.width != b.width ? a.width < b.width : a.height < b.height;
     });
-    const std::string screen = Size(cutting.front().width, cutting.front().height);
-    Add("too-large", "The picture is " + Size(w, h) + " pixels, larger than a " + screen + " screen.",
-        "The splash window has the picture's size and is centred on the screen, so on a " + screen +
-            " screen its edges are cut off and only the middle of the picture is seen.",
+    const std::string screen = AScreen(cutting.front());
+    Add("too-large", "The picture is " + Size(w, h) + " pixels, larger than " + screen + ".",
+        "The splash window has the picture's size and is centred on the screen, so on " + screen +
+            " its edges are cut off and only the middle of the picture is seen.",
         "Scale it down to fit with a margin: `splashpic fix" + ScreenOptions(c_.screens) + " IN mirtova.jpg`.");
   }
 
@@ -632,6 +632,14 @@ std::string ScreenOptions(const std::vector<ScreenSize>& screens) {
   std::string options;
   for (const ScreenSize& s : screens) options += " --screen " + std::to_string(s.width) + "x" + std::to_string(s.height);
   return options;
+}
+
+std::string AScreen(const ScreenSize& screen) {
+  // "an" before a number read with a vowel first: 8..., 11, 18, 11000...
+  const std::string width = std::to_string(screen.width);
+  const bool vowel = width[0] == '8' || ((width.size() == 2 || width.size() == 5) &&
+                                         (width.compare(0, 2, "11") == 0 || width.compare(0, 2, "18") == 0));
+  return (vowel ? "an " : "a ") + width + " x " + std::to_string(screen.height) + " screen";
 }
 
 const FrameHeader* MainFrame(const JpegStructure& structure) {

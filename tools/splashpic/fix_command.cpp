@@ -103,7 +103,7 @@ void Progress(const std::string& file, const RgbImage& image, const char* step) 
 
 std::string Decibels(double psnr) {
   char text[32];
-  std::snprintf(text, sizeof text, std::isinf(psnr) ? "identical" : "%.2f dB", psnr);
+  std::snprintf(text, sizeof text, "%.2f dB", psnr);
   return text;
 }
 
@@ -199,7 +199,7 @@ void Resize(const std::string& in, const FixSettings& settings, RgbImage& image,
     }
     const ScreenSize& first = settings.screens.front();
     why = "to fit " +
-          (settings.screens.size() == 1 ? "a " + Size(first.width, first.height) + " screen" : "every screen given") +
+          (settings.screens.size() == 1 ? AScreen(first) : std::string("every screen given")) +
           " with a margin (--max-size sets the size, --keep-size keeps it)";
   }
   int32_t width = 0, height = 0;
@@ -273,7 +273,12 @@ int RunFix(const std::vector<std::string>& arguments) {
   options.screens = settings.screens;
   const FileReport report = CheckBytes(out, jpeg, options);
   if (report.verdict != Verdict::ShowsAsIntended) {
-    PrintReportText(report, stderr);
+    // The findings without their fixes: those would name OUT, which is not
+    // written; the line below says what to change instead.
+    FileReport unwritten = report;
+    unwritten.path = "the new picture";
+    for (Finding& finding : unwritten.findings) finding.fix.clear();
+    PrintReportText(unwritten, stderr);
     const bool tooLarge = std::any_of(report.findings.begin(), report.findings.end(),
                                       [](const Finding& f) { return f.id == "too-large"; });
     ReportProblem(out, std::string("the new picture does not pass check, so it was not written; ") +
@@ -291,7 +296,8 @@ int RunFix(const std::vector<std::string>& arguments) {
                SamplingName(sampling), settings.quality, jpeg.size(), VerdictText(report.verdict),
                report.reason.c_str());
   if (encoded.shown) {
-    std::fprintf(messages, "  against %s as viewers show it: PSNR %s%s\n", in.c_str(), Decibels(encoded.psnr).c_str(),
+    const std::string figure = std::isinf(encoded.psnr) ? "identical pixels" : "PSNR " + Decibels(encoded.psnr);
+    std::fprintf(messages, "  against %s as viewers show it: %s%s\n", in.c_str(), figure.c_str(),
                  encoded.psnr < kIntendedPsnr && sampling != Sampling::Yuv444 && sampling != Sampling::Grey
                      ? " (--sampling 444 keeps the full colour detail)"
                      : "");

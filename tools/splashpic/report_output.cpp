@@ -1,5 +1,6 @@
 #include "report_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,14 +18,19 @@ void PrintReportText(const FileReport& report, FILE* out) {
   for (const Finding& finding : report.findings) {
     std::fprintf(out, "  - %s [%s]\n", finding.what.c_str(), finding.id.c_str());
     std::fprintf(out, "    You will see: %s\n", finding.effect.c_str());
-    std::fprintf(out, "    Fix: %s\n", finding.fix.c_str());
+    if (!finding.fix.empty()) std::fprintf(out, "    Fix: %s\n", finding.fix.c_str());
   }
   std::fprintf(out, "  Verdict: %s. %s\n", VerdictText(report.verdict), report.reason.c_str());
 }
 
 void PrintReportLine(const FileReport& report, FILE* out) {
   std::string ids;
-  for (const Finding& finding : report.findings) ids += (ids.empty() ? "" : ", ") + finding.id;
+  std::vector<std::string> named;  // each finding once, though it may be found at several places
+  for (const Finding& finding : report.findings) {
+    if (std::find(named.begin(), named.end(), finding.id) != named.end()) continue;
+    named.push_back(finding.id);
+    ids += (ids.empty() ? "" : ", ") + finding.id;
+  }
   std::fprintf(out, "%s: %s", report.path.c_str(), VerdictText(report.verdict));
   if (!ids.empty()) std::fprintf(out, " (%s)", ids.c_str());
   if (report.verdict != Verdict::ShowsAsIntended) {
