@@ -49,8 +49,11 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // a new file beside it and then puts it in its place.
 void NameTheFile(const std::string& path, std::vector<Finding>& findings) {
   const bool isTheOutput = IsSameFile(path, "mirtova.jpg");
+  std::string name = ShellQuote(path);
+  name.insert(name.begin(), ' ');
+  name.push_back(' ');
   for (Finding& finding : findings) {
-    ReplaceAll(finding.fix, " IN ", " " + ShellQuote(path) + " ");
+    ReplaceAll(finding.fix, " IN ", name);
     if (isTheOutput) ReplaceAll(finding.fix, " mirtova.jpg`", " fixed.jpg && mv fixed.jpg mirtova.jpg`");
   }
 }
