@@ -30,7 +30,8 @@ cmake --build "$windows" --target splash_decode_timing
 
 out=$(mktemp -d)
 trap 'stop_wine; rm -rf "$out"' EXIT
-use_wine_prefix "$PWD/$windows/wine-prefix"
+# The prefix lives in the build folder, which may be given relative or absolute.
+use_wine_prefix "$(cd "$windows" && pwd)/wine-prefix"
 for turn in 1 2; do
   taskset -c "$cpu" "$linux/bench/splash_decode_timing" "$pictures" "$rounds" >"$out/linux-$turn"
   taskset -c "$cpu" wine "$windows/bench/splash_decode_timing.exe" "$(winepath -w "$pictures")" "$rounds" \

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # check_dll.sh splash.dll: the built DLL is a 32-bit (i386) PE DLL that runs
 # nothing of a C runtime (its entry point is DllMain itself; no TLS directory,
-# no static constructor or destructor tables), imports exactly the Windows
-# services the start-up, splash and block code call and nothing else, exports
-# exactly "mainDLLInit" undecorated, and holds DIALOG 209, language 1033, as
-# the 24-byte splash template.
+# no static constructor or destructor tables), relies on no more than 4-byte
+# stack alignment from its callers, imports exactly the Windows services the
+# start-up, splash and block code call and nothing else, exports exactly
+# "mainDLLInit" undecorated, and holds DIALOG 209, language 1033, as the
+# 24-byte splash template.
 set -euo pipefail
 dll=$1
 objdump=i686-w64-mingw32-objdump
@@ -56,6 +57,25 @@ for section in .ctors .dtors .init_array .fini_array .CRT .tls; do
   ! awk '{ print $2 }' <<<"$sections" | grep -qx -- "$section" || fail "has a $section section"
 done
 
+# A host built with the platform's own compilers promises only 4-byte stack
+# alignment: every function that addresses its stack with an SSE or AVX
+# operation that needs an aligned operand must realign its own frame to that
+# operand's size first, rather than rely on its callers.
+unaligned=$($objdump -d --no-show-raw-insn "$dll" | awk '
+  /^[0-9a-f]+ <.*>:$/ { name = $2; realigned = 0; next }
+  /\tand +\$0xfffffff0,%esp/ { if (realigned < 16) realigned = 16 }
+  /\tand +\$0xffffffe0,%esp/ { realigned = 32 }
+  /\((%esp|%ebp)[^)]*\)/ && /%[xy]mm[0-9]/ {
+    instruction = $0; sub(/^[^\t]*\t/, "", instruction); split(instruction, word, /[ \t]+/); op = word[1]
+    # VEX-encoded operations take any alignment but the aligned moves; the
+    # legacy SSE ones need it but for the unaligned, partial and scalar forms.
+    if (op ~ /^v/) needs = op ~ /^vmov(dqa|aps|apd|nt)/
+    else needs = op !~ /^(movups|movupd|movdqu|lddqu|movq|movd|movss|movsd|movl|movh|pinsr|pextr|cvt|comis|ucomis|(add|sub|mul|div|min|max|sqrt|rcp|rsqrt|round|cmp[a-z]*)s[sd]$)/
+    size = instruction ~ /%ymm/ ? 32 : 16
+    if (needs && realigned < size) print name " " instruction
+  }')
+[ -z "$unaligned" ] || fail "relies on a 16-byte-aligned stack from its caller: ${unaligned%%$'\n'*}"
+
 # Imports: exactly the expected list, no more and no fewer.
 imports=$(awk '
   /^[[:space:]]*DLL Name: / { dll = $3; next }
@@ -78,5 +98,5 @@ template=$(wrestool -x --raw --type=5 --name=209 --language=1033 "$dll" | od -An
 [ "$template" = "$expected" ] || fail "DIALOG 209/1033 is '$template', expected '$expected'"
 
 echo "check_dll: $dll: PE32 i386 DLL, $(stat -c %s "$dll") bytes; entry point DllMain; no TLS directory," \
-  "no static constructors; imports exactly the $(wc -l <<<"$imports") expected services;" \
+  "no static constructors; no function relies on its caller's stack alignment; imports exactly the $(wc -l <<<"$imports") expected services;" \
   "exports mainDLLInit; DIALOG 209/1033 is the 24-byte template"
