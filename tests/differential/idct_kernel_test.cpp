@@ -11,6 +11,10 @@
 
 #include "kernel_caps.h"
 
+#if SPLASH_X86_KERNELS
+#include "fast_kernels_x86.h"
+#endif
+
 namespace {
 
 struct BlockShape {
@@ -46,7 +50,21 @@ int16_t RandomCoefficient(std::mt19937& random) {
   }
 }
 
+// The whole transform each cap takes on this processor, so that a cap's run
+// is known to reach its kernel (nullptr: the scalar code).
+TransformKernel ExpectedTransform(KernelCap cap) {
+#if SPLASH_X86_KERNELS
+  if (cap == KernelCap::Scalar || !ProcessorHasSse2()) return nullptr;
+  if (cap == KernelCap::Sse2 || !ProcessorHasAvx2()) return InverseDctSse2;
+  return InverseDctAvx2;
+#else
+  static_cast<void>(cap);
+  return nullptr;
+#endif
+}
+
 TEST_P(InverseDctKernels, GiveWhatInverseDctGives) {
+  ASSERT_EQ(ChosenKernels.inverseDct, ExpectedTransform(GetParam()));
   std::mt19937 random(99);
   const uint16_t quantRanges[] = {1, 255, 65535};
   for (uint16_t quantRange : quantRanges) {
