@@ -79,7 +79,7 @@ FileBytes ReadInputFile(const std::string& path, uint64_t maxBytes) {
     // that the user does not know to give, say what "-" is for.
     if (isatty(STDIN_FILENO) == 1) {
       result.outcome = ReadOutcome::NotAFile;
-      result.problem = "standard input is a terminal: pipe a picture in (`... | splashpic check -`) or name its file";
+      result.problem = "standard input is a terminal: pipe a picture in, or name its file instead of \"-\"";
       return result;
     }
     ReadAll(STDIN_FILENO, 0, maxBytes, result);
