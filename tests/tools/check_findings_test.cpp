@@ -115,16 +115,21 @@ TEST(CheckSuggestions, EveryCommandRunsAsPasted) {
     const char* fixture;
     const char* as;  // the name it is checked under
     ScreenSize screen;
+    std::vector<uint8_t> bytes = {};  // instead of the fixture's
   };
   std::vector<Named> pictures;
   for (const FindingCase& c : kFindings) pictures.push_back({c.fixture, c.fixture, c.screen});
   pictures.push_back({"orient-6.jpg", "mirtova.jpg", {}});  // the game's picture itself
   pictures.push_back({"adobe-rgb-96x64.jpg", "IMG 1 \"Bob's\".jpg", {}});
   pictures.push_back({"truncated-progressive.jpg", "truncated-progressive.jpg", {}});
+  std::vector<uint8_t> bmp(62, 0);  // a format that splashpic does not read
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  pictures.push_back({"", "photo.bmp", {}, bmp});
   for (const Named& picture : pictures) {
     SCOPED_TRACE(picture.as);
     const std::string folder = ScratchFolder();
-    const std::vector<uint8_t> bytes = FileContents(Fixture(picture.fixture));
+    const std::vector<uint8_t> bytes = picture.bytes.empty() ? FileContents(Fixture(picture.fixture)) : picture.bytes;
     const std::string screen = "--screen=" + std::to_string(picture.screen.width) + "x" +
                                std::to_string(picture.screen.height);
     WriteContents(folder + "/" + picture.as, bytes);

@@ -1,6 +1,10 @@
 // The built splashpic as a user runs it: outputs, exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cstdlib>
+
 #include "image_writers.h"
 #include "splash_decode.h"
 #include "tool_support.h"
@@ -179,6 +183,11 @@ TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
   const std::string folder = ScratchFolder();
   const std::string sample = Fixture("sample-mirtova.jpg");
   const std::string progressive = Fixture("progressive.jpg");
+  // A terminal as standard input, as when a suggested `splashpic fix - ...`
+  // is pasted: refused at once rather than waiting for typed bytes.
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_TRUE(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+  const std::string typing = ptsname(terminal);
   // A picture of one colour, which the splash shows exactly.
   ASSERT_EQ(WritePng(folder + "/white.png", 32, 16, std::vector<uint32_t>(32 * 16, 0xFFFFFFFFu)), "");
   struct Case {
@@ -215,17 +224,28 @@ TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
        folder + "/p.png: an 800 x 600 screen without a splash window: the splash shows nothing for " + progressive +
            " (`splashpic check " + progressive + "` says why)\n"},
       {{"check", "--screen=800x480", Fixture("wider-than-screen.jpg")}, "", 1, true, "larger than an 800 x 480 screen"},
+      {{"check", "-"}, typing, 2, false, "splashpic: -: standard input is a terminal: pipe a picture in"},
+      {{"fix", "-", folder + "/out.jpg"}, typing, 1, false, "splashpic: -: standard input is a terminal"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunTool(c.arguments, {}, c.input, folder);
+    const ToolRun run = RunTool(c.arguments, {0, 60}, c.input, folder);
     const std::string label = c.arguments.front() + " " + c.arguments.back();
     EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.out << run.err;
     const std::string& stream = c.onStdout ? run.out : run.err;
     EXPECT_TRUE(Contains(stream, c.expected)) << label << ": " << stream;
   }
+  close(terminal);
   EXPECT_FALSE(FileExists(folder + "/out.jpg"));
   const ToolRun unwritten = RunTool({"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"});
   EXPECT_FALSE(Contains(unwritten.err, "Fix:")) << unwritten.err;
+  // fix IN IN is refused, with the command that replaces IN, which runs as pasted.
+  WriteContents(folder + "/my photo.jpg", FileContents(Fixture("orient-6.jpg")));
+  const ToolRun same = RunTool({"fix", "my photo.jpg", "my photo.jpg"}, {}, "", folder);
+  EXPECT_EQ(same.exitCode, 1);
+  const std::string replace = "splashpic fix 'my photo.jpg' fixed.jpg && mv fixed.jpg 'my photo.jpg'";
+  ASSERT_TRUE(Contains(same.err, "`" + replace + "`")) << same.err;
+  EXPECT_EQ(RunShell(replace, folder).exitCode, 0);
+  EXPECT_EQ(RunTool({"check", "my photo.jpg"}, {}, "", folder).exitCode, 0);
 }
 
 // A folder: one line per picture, a summary; -q the summary alone; --json all.

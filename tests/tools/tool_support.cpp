@@ -117,6 +117,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limi
 ToolRun RunShell(const std::string& command, const std::string& directory) {
   const std::string binary = SPLASHPIC_BINARY;
   const char* path = std::getenv("PATH");
-  const std::string withTool = "PATH=" + binary.substr(0, binary.rfind('/')) + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+  const std::string withTool =
+      "PATH=" + binary.substr(0, binary.rfind('/')) + ":" + (path != nullptr ? path : "/usr/bin:/bin");
   return RunProgram({"/usr/bin/env", withTool, "/bin/sh", "-c", command}, {}, "", directory);
 }

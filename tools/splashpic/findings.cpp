@@ -146,11 +146,14 @@ class Finder {
   void NotAJpeg() {
     std::string what = "The file does not begin with the JPEG start-of-image marker (0xFF 0xD8).";
     static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
-    if (bytes_.size() >= 4 && std::equal(kPng, kPng + 4, bytes_.begin())) what = "This is a PNG file, not a JPEG.";
+    const bool png = bytes_.size() >= 4 && std::equal(kPng, kPng + 4, bytes_.begin());
+    if (png) what = "This is a PNG file, not a JPEG.";
     if (bytes_.size() >= 2 && bytes_[0] == 'B' && bytes_[1] == 'M') what = "This is a BMP file, not a JPEG.";
     if (bytes_.size() >= 4 && bytes_[0] == 'G' && bytes_[1] == 'I' && bytes_[2] == 'F') what = "This is a GIF file, not a JPEG.";
     Add("not-jpeg", what, "No splash window appears: the splash takes only files that begin with that marker.",
-        "Convert it with `splashpic fix IN mirtova.jpg` (it reads JPEG and PNG).");
+        png ? "Convert it with `splashpic fix IN mirtova.jpg` (it reads JPEG and PNG)."
+            : "Export it again as a PNG or a JPEG, which splashpic reads (it reads no other format); then run "
+              "`splashpic fix PHOTO mirtova.jpg`, PHOTO being the new file.");
   }
 
   void Ending() {

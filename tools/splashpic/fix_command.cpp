@@ -17,6 +17,7 @@
 #include "photo.h"
 #include "report_output.h"
 #include "resize.h"
+#include "shell_quote.h"
 #include "tool_limits.h"
 
 namespace {
@@ -238,7 +239,11 @@ int RunFix(const std::vector<std::string>& arguments) {
     return line.Error("the output file must end in .jpg or .jpeg, as it is a JPEG: " + out);
   }
   if (IsSameFile(in, out)) {
-    ReportProblem(out, "is the input file: splashpic never writes over its input; give another output name");
+    // The way to replace it all the same, with the names as given.
+    const std::string other = HasExtension(out, ".jpeg") ? "fixed.jpeg" : "fixed.jpg";
+    ReportProblem(out, "is the input file: splashpic never writes over its input; give another output name (`splashpic "
+                       "fix " + ShellQuote(in) + " " + other + " && mv " + other + " " + ShellQuote(out) +
+                       "` replaces it once the new picture passes check)");
     return kExitFailed;
   }
   // Messages go to stderr when the picture itself goes to stdout.

@@ -24,12 +24,13 @@ void PrintReportText(const FileReport& report, FILE* out) {
 }
 
 void PrintReportLine(const FileReport& report, FILE* out) {
+  // Each finding once, though it may be found at several places.
+  std::vector<std::string> named;
   std::string ids;
-  std::vector<std::string> named;  // each finding once, though it may be found at several places
   for (const Finding& finding : report.findings) {
     if (std::find(named.begin(), named.end(), finding.id) != named.end()) continue;
+    ids += (named.empty() ? "" : ", ") + finding.id;
     named.push_back(finding.id);
-    ids += (ids.empty() ? "" : ", ") + finding.id;
   }
   std::fprintf(out, "%s: %s", report.path.c_str(), VerdictText(report.verdict));
   if (!ids.empty()) std::fprintf(out, " (%s)", ids.c_str());
