@@ -43,12 +43,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
 
 echo "--- set-up"
 python3 scripts/synth_picture.py 320 240 "$work/picture.ppm"

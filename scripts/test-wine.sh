@@ -50,12 +50,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
 
 echo "--- the built DLL"
 tests/splash/check_dll.sh "$windows_build/bin/splash.dll" || fail "splash.dll"

@@ -15,6 +15,13 @@ for preset in native native-clang native-asan native-i686; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The tool alone, as the README builds it for its users: optimised (g++
+# warns differently at -O3) and without the tests' libraries.
+echo "=== splashpic alone (Release)"
+cmake -S . -B build/tool-release -G Ninja -DSPLASH_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/tool-release --target splashpic -j "$jobs"
+build/tool-release/tools/splashpic/splashpic --version
+
 echo "=== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"

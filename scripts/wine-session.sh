@@ -2,6 +2,15 @@
 # our own, and reading the screen. Everything started here is stopped by its
 # own id: the Xvfb by its PID, the wineserver by its prefix.
 
+# The checks' outcomes: fail counts, pass only says; each script ends by
+# looking at failures.
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
 # start_private_xvfb DIR [GEOMETRY]: starts Xvfb on a free display with a
 # white root window (so a black or grey window frame shows against it) and
 # exports DISPLAY. Sets XVFB_PID.

@@ -5,8 +5,9 @@
 // only column 0 set one column transform gives the workspace, whose rows are
 // then all flat. (A block with only the DC term is both.) Any other block goes
 // to the AVX2 transform when the processor has it - a lighter one when only
-// the top-left 4x4 coefficients are set - else to the reference InverseDct
-// itself. The kernel table (fast_kernels.h) says which transforms exist.
+// the top-left 4x4 coefficients are set - else to the SSE2 one, else to the
+// reference InverseDct itself. The kernel table (fast_kernels.h) says which
+// transforms exist.
 #include <cstring>
 
 #include "fast_kernels.h"
@@ -70,7 +71,7 @@ inline uint32_t Dequantised(const int16_t* coefficients, const WideQuantTable& q
   }
 }
 
-// The reference InverseDct on the workspace, for processors without AVX2.
+// The reference InverseDct on the workspace, for processors without SSE2.
 [[gnu::noinline]] void ReferenceTransform(int16_t* coefficients, uint16_t quantSelector, SampleBytes& samples) {
   CoefficientBlock block;
   std::memcpy(block.data(), coefficients, sizeof block);

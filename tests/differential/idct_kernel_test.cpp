@@ -11,6 +11,10 @@
 
 #include "kernel_caps.h"
 
+#if SPLASH_X86_KERNELS
+#include "fast_kernels_x86.h"
+#endif
+
 namespace {
 
 struct BlockShape {
@@ -46,7 +50,30 @@ int16_t RandomCoefficient(std::mt19937& random) {
   }
 }
 
+// The transforms each cap takes on this processor, the whole one and the
+// corner one, so that a cap's run is known to reach its kernels (nullptr:
+// the scalar code; SSE2 has no corner transform, its 4x4 blocks take the
+// whole one or the scalar shortcuts).
+struct Transforms {
+  TransformKernel whole;
+  TransformKernel corner;
+};
+
+Transforms ExpectedTransforms(KernelCap cap) {
+#if SPLASH_X86_KERNELS
+  if (cap == KernelCap::Scalar || !ProcessorHasSse2()) return {};
+  if (cap == KernelCap::Sse2 || !ProcessorHasAvx2()) return {InverseDctSse2, nullptr};
+  return {InverseDctAvx2, InverseDctCornerAvx2};
+#else
+  static_cast<void>(cap);
+  return {};
+#endif
+}
+
 TEST_P(InverseDctKernels, GiveWhatInverseDctGives) {
+  const Transforms expected = ExpectedTransforms(GetParam());
+  ASSERT_EQ(ChosenKernels.inverseDct, expected.whole);
+  ASSERT_EQ(ChosenKernels.inverseDctCorner, expected.corner);
   std::mt19937 random(99);
   const uint16_t quantRanges[] = {1, 255, 65535};
   for (uint16_t quantRange : quantRanges) {

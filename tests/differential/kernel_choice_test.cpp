@@ -32,6 +32,7 @@ FastKernels ExpectedTable(KernelCap cap) {
   if (cap == KernelCap::Scalar || !__builtin_cpu_supports("sse2")) return expected;
   expected.storeGrey = StoreGreyBlockSse2;
   expected.storeColour = StoreColourMcuSse2;
+  expected.inverseDct = InverseDctSse2;
   if (cap == KernelCap::Sse2 || !__builtin_cpu_supports("avx2")) return expected;
   expected.inverseDct = InverseDctAvx2;
   expected.inverseDctCorner = InverseDctCornerAvx2;

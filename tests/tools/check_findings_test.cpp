@@ -84,6 +84,76 @@ std::string CaseName(const ::testing::TestParamInfo<FindingCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CheckFinding, ::testing::ValuesIn(kFindings), CaseName);
 
+// The commands in "Fix:" lines, as a user copies them.
+std::vector<std::string> SuggestedCommands(const std::string& report) {
+  std::vector<std::string> commands;
+  for (size_t line = report.find("    Fix: "); line != std::string::npos; line = report.find("    Fix: ", line + 1)) {
+    const size_t end = report.find('\n', line);
+    const std::string fix = report.substr(line, end - line);
+    for (size_t open = fix.find("`splashpic "); open != std::string::npos; open = fix.find("`splashpic ", open + 1)) {
+      const size_t close = fix.find('`', open + 1);
+      commands.push_back(fix.substr(open + 1, close - open - 1));
+      open = close;
+    }
+  }
+  return commands;
+}
+
+bool AfterExportingAgain(const std::string& report, const std::string& command) {
+  const size_t at = report.find(command);
+  const size_t line = report.rfind("    Fix: ", at);
+  return report.compare(line, 25, "    Fix: Export it again ") == 0;
+}
+
+// Every command check suggests does what it says when pasted into a shell,
+// in the picture's folder: fix writes mirtova.jpg, which then shows as
+// intended. Commands for a file splashpic cannot read come after "Export it
+// again" (and fail before that); a damaged file is refused without --force;
+// PHOTO stands for the original, which only the user knows.
+TEST(CheckSuggestions, EveryCommandRunsAsPasted) {
+  struct Named {
+    const char* fixture;
+    const char* as;  // the name it is checked under
+    ScreenSize screen;
+    std::vector<uint8_t> bytes = {};  // instead of the fixture's
+  };
+  std::vector<Named> pictures;
+  for (const FindingCase& c : kFindings) pictures.push_back({c.fixture, c.fixture, c.screen});
+  pictures.push_back({"orient-6.jpg", "mirtova.jpg", {}});  // the game's picture itself
+  pictures.push_back({"adobe-rgb-96x64.jpg", "IMG 1 \"Bob's\".jpg", {}});
+  pictures.push_back({"truncated-progressive.jpg", "truncated-progressive.jpg", {}});
+  std::vector<uint8_t> bmp(62, 0);  // a format that splashpic does not read
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  pictures.push_back({"", "photo.bmp", {}, bmp});
+  for (const Named& picture : pictures) {
+    SCOPED_TRACE(picture.as);
+    const std::string folder = ScratchFolder();
+    const std::vector<uint8_t> bytes = picture.bytes.empty() ? FileContents(Fixture(picture.fixture)) : picture.bytes;
+    const std::string screen = "--screen=" + std::to_string(picture.screen.width) + "x" +
+                               std::to_string(picture.screen.height);
+    WriteContents(folder + "/" + picture.as, bytes);
+    const ToolRun check = RunTool({"check", screen, picture.as}, {}, "", folder);
+    ASSERT_LT(check.exitCode, 2) << check.out << check.err;
+    const bool damaged = check.out.find("[truncated]") != std::string::npos ||
+                         check.out.find("[damaged-data]") != std::string::npos;
+    for (const std::string& command : SuggestedCommands(check.out)) {
+      if (command.find(" PHOTO ") != std::string::npos) continue;
+      WriteContents(folder + "/" + picture.as, bytes);
+      const ToolRun run = RunShell(command, folder);
+      if (AfterExportingAgain(check.out, command)) {
+        EXPECT_EQ(run.exitCode, 1) << command << ": " << run.err;
+      } else if (damaged && command.find("--force") == std::string::npos) {
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_NE(run.err.find("give --force"), std::string::npos) << command << ": " << run.err;
+      } else {
+        EXPECT_EQ(run.exitCode, 0) << command << ": " << run.out << run.err;
+        EXPECT_EQ(RunTool({"check", screen, "mirtova.jpg"}, {}, "", folder).exitCode, 0) << command;
+      }
+    }
+  }
+}
+
 // Pictures of every supported layout (and the demo's sample) show as
 // intended and have nothing to report.
 TEST(CheckGoodPictures, ShowAsIntendedWithoutFindings) {

@@ -1,6 +1,10 @@
 // The built splashpic as a user runs it: outputs, exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cstdlib>
+
 #include "image_writers.h"
 #include "splash_decode.h"
 #include "tool_support.h"
@@ -178,6 +182,14 @@ TEST(Help, EveryCommandHasUsageAndWrongArgumentsExitTwo) {
 TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
   const std::string folder = ScratchFolder();
   const std::string sample = Fixture("sample-mirtova.jpg");
+  const std::string progressive = Fixture("progressive.jpg");
+  // A terminal as standard input, as when a suggested `splashpic fix - ...`
+  // is pasted: refused at once rather than waiting for typed bytes.
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_TRUE(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+  const std::string typing = ptsname(terminal);
+  // A picture of one colour, which the splash shows exactly.
+  ASSERT_EQ(WritePng(folder + "/white.png", 32, 16, std::vector<uint32_t>(32 * 16, 0xFFFFFFFFu)), "");
   struct Case {
     std::vector<std::string> arguments;
     std::string input;  // standard input, a file
@@ -203,15 +215,37 @@ TEST(Conventions, OptionsStandardStreamsHelpAndVersion) {
       {{"fix", "--keep-size", "--max-size=10x10", sample, folder + "/out.jpg"}, "", 2, false, "not both"},
       {{"fix", "--background=nice", sample, folder + "/out.jpg"}, "", 2, false, "--background needs a colour"},
       {{"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"}, "", 1, false, "leave out --keep-size"},
+      // The failed self-check names no command for the file it did not write.
+      {{"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"}, "", 1, false,
+       "the new picture: baseline, 4:2:0 colour, 320 x 240, "},
+      {{"fix", folder + "/white.png", folder + "/white.jpg"}, "", 0, true, "as viewers show it: identical pixels\n"},
+      {{"fix", "--screen=80x60", sample, folder + "/small.jpg"}, "", 0, true, "to fit an 80 x 60 screen with a margin"},
+      {{"preview", "--screen=800x600", progressive, folder + "/p.png"}, "", 0, true,
+       folder + "/p.png: an 800 x 600 screen without a splash window: the splash shows nothing for " + progressive +
+           " (`splashpic check " + progressive + "` says why)\n"},
+      {{"check", "--screen=800x480", Fixture("wider-than-screen.jpg")}, "", 1, true, "larger than an 800 x 480 screen"},
+      {{"check", "-"}, typing, 2, false, "splashpic: -: standard input is a terminal: pipe a picture in"},
+      {{"fix", "-", folder + "/out.jpg"}, typing, 1, false, "splashpic: -: standard input is a terminal"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunTool(c.arguments, {}, c.input, folder);
+    const ToolRun run = RunTool(c.arguments, {0, 60}, c.input, folder);
     const std::string label = c.arguments.front() + " " + c.arguments.back();
     EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.out << run.err;
     const std::string& stream = c.onStdout ? run.out : run.err;
     EXPECT_TRUE(Contains(stream, c.expected)) << label << ": " << stream;
   }
+  close(terminal);
   EXPECT_FALSE(FileExists(folder + "/out.jpg"));
+  const ToolRun unwritten = RunTool({"fix", "--keep-size", "--screen=300x200", sample, folder + "/out.jpg"});
+  EXPECT_FALSE(Contains(unwritten.err, "Fix:")) << unwritten.err;
+  // fix IN IN is refused, with the command that replaces IN, which runs as pasted.
+  WriteContents(folder + "/my photo.jpg", FileContents(Fixture("orient-6.jpg")));
+  const ToolRun same = RunTool({"fix", "my photo.jpg", "my photo.jpg"}, {}, "", folder);
+  EXPECT_EQ(same.exitCode, 1);
+  const std::string replace = "splashpic fix 'my photo.jpg' fixed.jpg && mv fixed.jpg 'my photo.jpg'";
+  ASSERT_TRUE(Contains(same.err, "`" + replace + "`")) << same.err;
+  EXPECT_EQ(RunShell(replace, folder).exitCode, 0);
+  EXPECT_EQ(RunTool({"check", "my photo.jpg"}, {}, "", folder).exitCode, 0);
 }
 
 // A folder: one line per picture, a summary; -q the summary alone; --json all.
@@ -220,15 +254,25 @@ TEST(Conventions, FoldersOneLineEachAndASummary) {
   WriteContents(folder + "/good.jpg", FileContents(Fixture("sample-mirtova.jpg")));
   WriteContents(folder + "/my photo's.JPG", FileContents(Fixture("orient-6.jpg")));
   WriteContents(folder + "/notes.txt", {'h', 'i'});
+  // The same finding in two places is named once on its line: a second copy
+  // of the EXIF segment with its thumbnail.
+  std::vector<uint8_t> twice = FileContents(Fixture("exif-thumbnail-444.jpg"));
+  const size_t app1 = 4 + (size_t{twice[4]} << 8 | twice[5]);
+  ASSERT_EQ(twice[app1 + 1], 0xE1);
+  const size_t app1End = app1 + 2 + (size_t{twice[app1 + 2]} << 8 | twice[app1 + 3]);
+  twice.insert(twice.begin() + app1End, twice.begin() + app1, twice.begin() + app1End);
+  WriteContents(folder + "/thumbs.jpg", twice);
   const ToolRun lines = RunTool({"check", folder});
   EXPECT_EQ(lines.exitCode, 1) << lines.err;
   EXPECT_EQ(lines.out, folder + "/good.jpg: shows as intended\n" + folder +
                            "/my photo's.JPG: will look wrong (orientation); `splashpic check '" + folder +
-                           "/my photo'\\''s.JPG'` tells more\n2 pictures: 1 shows as intended, 1 will look wrong.\n");
+                           "/my photo'\\''s.JPG'` tells more\n" + folder +
+                           "/thumbs.jpg: will look wrong (marker-in-segment); `splashpic check " + folder +
+                           "/thumbs.jpg` tells more\n3 pictures: 1 shows as intended, 2 will look wrong.\n");
   const ToolRun quiet = RunTool({"check", "-q", folder});
-  EXPECT_EQ(quiet.out, "2 pictures: 1 shows as intended, 1 will look wrong.\n");
+  EXPECT_EQ(quiet.out, "3 pictures: 1 shows as intended, 2 will look wrong.\n");
   const ToolRun json = RunTool({"check", "--json", folder});
-  EXPECT_TRUE(Contains(json.out, "\"summary\": {\"pictures\": 2, \"showAsIntended\": 1, \"willLookWrong\": 1"))
+  EXPECT_TRUE(Contains(json.out, "\"summary\": {\"pictures\": 3, \"showAsIntended\": 1, \"willLookWrong\": 2"))
       << json.out;
   // The suggested fix names the file so that a shell takes it as it is.
   const ToolRun one = RunTool({"check", folder + "/my photo's.JPG"});

@@ -489,6 +489,13 @@ TEST(FileSafety, StandardInputIsReadUpToTheLimit) {
   }
   dup2(saved, STDIN_FILENO);
   close(saved);
+  // check says so without a byte count it does not know.
+  SparseJpeg(path, kSplashMaxFileBytes + 1);
+  const ToolRun run = RunTool({"check", "-"}, {}, path);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "-: not read, more than 64 MiB: too large for the splash");
+  const ToolRun json = RunTool({"check", "--json", "-"}, {}, path);
+  EXPECT_TRUE(Contains(json.out, "\"bytes\": null")) << json.out;
 }
 
 // The structure reader on files of nothing but markers: no recursion per

@@ -59,8 +59,11 @@ std::string Slurp(const std::string& path) {
 
 bool UnderAddressSanitizer() { return kAddressSanitizer; }
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits, const std::string& input,
-                const std::string& directory) {
+namespace {
+
+// Runs `argv` (its program first) as RunTool says.
+ToolRun RunProgram(const std::vector<std::string>& arguments, const RunLimits& limits, const std::string& input,
+                   const std::string& directory) {
   ToolRun run;
   const std::string folder = ScratchFolder();
   const std::string outPath = folder + "/stdout", errPath = folder + "/stderr";
@@ -88,12 +91,10 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limi
     }
     if (limits.seconds != 0) alarm(limits.seconds);
     std::vector<char*> argv;
-    std::string program = SPLASHPIC_BINARY;
-    argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
@@ -102,4 +103,21 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limi
   run.out = Slurp(outPath);
   run.err = Slurp(errPath);
   return run;
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits, const std::string& input,
+                const std::string& directory) {
+  std::vector<std::string> argv = {SPLASHPIC_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProgram(argv, limits, input, directory);
+}
+
+ToolRun RunShell(const std::string& command, const std::string& directory) {
+  const std::string binary = SPLASHPIC_BINARY;
+  const char* path = std::getenv("PATH");
+  const std::string withTool =
+      "PATH=" + binary.substr(0, binary.rfind('/')) + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+  return RunProgram({"/usr/bin/env", withTool, "/bin/sh", "-c", command}, {}, "", directory);
 }

@@ -39,3 +39,7 @@ bool UnderAddressSanitizer();
 // "").
 ToolRun RunTool(const std::vector<std::string>& arguments, const RunLimits& limits = {},
                 const std::string& input = "", const std::string& directory = "");
+
+// Runs a shell command line, as a user pastes it, in `directory`, with the
+// built splashpic first on the PATH.
+ToolRun RunShell(const std::string& command, const std::string& directory);

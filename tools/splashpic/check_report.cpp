@@ -8,6 +8,7 @@
 #include "colour_profile.h"
 #include "input_file.h"
 #include "orientation.h"
+#include "output_file.h"
 #include "photo.h"
 #include "psnr.h"
 #include "reference_decoder.h"
@@ -36,13 +37,24 @@ ScanDataState ScanDataOf(const std::vector<uint8_t>& bytes, const JpegStructure&
   return decode.decoded && !decode.warned ? ScanDataState::Complete : ScanDataState::Incomplete;
 }
 
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
 // The fixes name the file itself where they say IN, quoted for the shell.
+// They write mirtova.jpg in the current folder; when that is the file
+// checked, fix would refuse to write over its input, so the command writes
+// a new file beside it and then puts it in its place.
 void NameTheFile(const std::string& path, std::vector<Finding>& findings) {
-  const std::string name = ShellQuote(path);
+  const bool isTheOutput = IsSameFile(path, "mirtova.jpg");
+  std::string name = ShellQuote(path);
+  name.insert(name.begin(), ' ');
+  name.push_back(' ');
   for (Finding& finding : findings) {
-    for (size_t at = finding.fix.find(" IN "); at != std::string::npos; at = finding.fix.find(" IN ", at + name.size())) {
-      finding.fix.replace(at + 1, 2, name);
-    }
+    ReplaceAll(finding.fix, " IN ", name);
+    if (isTheOutput) ReplaceAll(finding.fix, " mirtova.jpg`", " fixed.jpg && mv fixed.jpg mirtova.jpg`");
   }
 }
 
@@ -201,7 +213,10 @@ FileReport CheckFile(const std::string& path, const CheckOptions& options) {
     if (file.outcome == ReadOutcome::TooLarge) {
       // Not read, as the splash would not read it either.
       report.fileSize = file.size;
-      report.description = "not read, too large for the splash";
+      report.sizeKnown = file.size > 0;
+      report.description = report.sizeKnown
+                               ? "not read, too large for the splash"
+                               : "not read, more than " + ByteCount(kSplashMaxFileBytes) + ": too large for the splash";
       report.findings.push_back(FileTooLargeFinding(file.size));
       NameTheFile(path, report.findings);
       report.verdict = Verdict::WillNotShow;

@@ -21,6 +21,7 @@ struct FileReport {
   std::string reason;       // one sentence behind the verdict (or why the file cannot be read)
   std::string description;  // "baseline, 4:2:0 colour, 320 x 240"
   uint64_t fileSize = 0;
+  bool sizeKnown = true;    // false for standard input past the size limit: fileSize is not known
   std::vector<Finding> findings;
   bool compared = false;    // psnr holds a figure
   double psnr = 0.0;        // +infinity when the pixels agree exactly

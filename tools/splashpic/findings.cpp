@@ -11,7 +11,10 @@
 
 namespace {
 
-const char kFixCommand[] = "Make a new one with `splashpic fix IN mirtova.jpg`";
+// For a file that holds no usable picture: the command must name the photo it
+// was made from, which only the user knows (PHOTO is not replaced by the
+// file's name, as IN is).
+const char kFixCommand[] = "Make a new one from the photo it was made from: `splashpic fix PHOTO mirtova.jpg`";
 
 std::string Hex(uint8_t value) {
   char text[8];
@@ -113,7 +116,7 @@ class Finder {
   std::vector<Finding> Run() {
     if (bytes_.empty()) {
       Add("empty", "The file is empty (0 bytes).", "No splash window appears.",
-          "Copy the picture again, or make a new one with `splashpic fix IN mirtova.jpg`.");
+          "Copy the picture again. " + std::string(kFixCommand) + ".");
       return out_;
     }
     if (!s_.startsWithSoi) {
@@ -143,18 +146,21 @@ class Finder {
   void NotAJpeg() {
     std::string what = "The file does not begin with the JPEG start-of-image marker (0xFF 0xD8).";
     static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
-    if (bytes_.size() >= 4 && std::equal(kPng, kPng + 4, bytes_.begin())) what = "This is a PNG file, not a JPEG.";
+    const bool png = bytes_.size() >= 4 && std::equal(kPng, kPng + 4, bytes_.begin());
+    if (png) what = "This is a PNG file, not a JPEG.";
     if (bytes_.size() >= 2 && bytes_[0] == 'B' && bytes_[1] == 'M') what = "This is a BMP file, not a JPEG.";
     if (bytes_.size() >= 4 && bytes_[0] == 'G' && bytes_[1] == 'I' && bytes_[2] == 'F') what = "This is a GIF file, not a JPEG.";
     Add("not-jpeg", what, "No splash window appears: the splash takes only files that begin with that marker.",
-        "Convert it with `splashpic fix IN mirtova.jpg` (it reads JPEG and PNG).");
+        png ? "Convert it with `splashpic fix IN mirtova.jpg` (it reads JPEG and PNG)."
+            : "Export it again as a PNG or a JPEG, which splashpic reads (it reads no other format); then run "
+              "`splashpic fix PHOTO mirtova.jpg`, PHOTO being the new file.");
   }
 
   void Ending() {
     for (const DamagedSegment& d : s_.damaged) {
       Add("damaged", SegmentLabel(bytes_, s_.segments[d.segment]) + " is damaged: " + d.problem + ".",
           "The splash reads such a segment as far as it goes; the picture may show wrongly or not at all.",
-          std::string(kFixCommand) + " from the original picture.");
+          std::string(kFixCommand) + ".");
     }
     switch (s_.end) {
       case StructureEnd::EndOfImage:
@@ -185,7 +191,7 @@ class Finder {
             "The file is damaged: at byte " + std::to_string(s_.endOffset) +
                 ", where a marker must begin, there is no marker.",
             "The splash searches on for marker bytes; the picture may show wrongly or not at all.",
-            std::string(kFixCommand) + " from the original picture.");
+            std::string(kFixCommand) + ".");
         break;
       case StructureEnd::TooManySegments:
         Add("damaged",
@@ -193,15 +199,15 @@ class Finder {
                 " marker segments and tables (byte " + std::to_string(s_.endOffset) +
                 " onwards is not examined); a picture has a few dozen.",
             "The splash reads them all, one by one; the picture may show wrongly or not at all.",
-            std::string(kFixCommand) + " from the original picture.");
+            std::string(kFixCommand) + ".");
         break;
     }
     if (s_.frames.empty() && s_.end != StructureEnd::InHeader) {
       Add("no-picture", "The file has no frame header, so it holds no picture.", "The splash has nothing to show.",
-          std::string(kFixCommand) + " from the original picture.");
+          std::string(kFixCommand) + ".");
     } else if (s_.scans.empty() && s_.end == StructureEnd::EndOfImage) {
       Add("no-picture", "The file has no scan: a frame header, but no picture data.", "The splash has nothing to show.",
-          std::string(kFixCommand) + " from the original picture.");
+          std::string(kFixCommand) + ".");
     }
   }
 
@@ -212,6 +218,12 @@ class Finder {
         "The splash reads only baseline and extended sequential frames (SOF0, SOF1) with Huffman coding; it passes "
         "over this frame and cannot show the picture (at most an empty or a wrong one).";
     const std::string fix = "Save it as a baseline JPEG: `splashpic fix IN mirtova.jpg`.";
+    // libjpeg here decodes no lossless or hierarchical frame, so fix cannot
+    // read the file: the picture has to come out of its program again.
+    const std::string exportAgain =
+        "Export it again from the program that made it as an ordinary JPEG or a PNG (splashpic cannot read it: " +
+        c_.viewer.readProblem + "). Then run `splashpic fix IN mirtova.jpg`.";
+    const std::string& fixOrExport = c_.viewer.read ? fix : exportAgain;
     for (const FrameHeader& f : s_.frames) {
       const std::string frame = "The frame (" + MarkerName(f.code) + " at byte " +
                                 std::to_string(s_.segments[f.segment].offset) + ") is ";
@@ -220,11 +232,11 @@ class Finder {
             unreadable, fix);
       }
       if (IsLossless(f.code) && reported.insert("lossless").second) {
-        Add("lossless", frame + "lossless (predictive coding instead of the DCT).", unreadable, fix);
+        Add("lossless", frame + "lossless (predictive coding instead of the DCT).", unreadable, fixOrExport);
       }
       if ((IsHierarchicalFrame(f.code) || dhp) && reported.insert("hierarchical").second) {
         Add("hierarchical", frame + "part of a hierarchical picture (several frames of growing resolution).",
-            unreadable, fix);
+            unreadable, fixOrExport);
       }
       if ((IsArithmetic(f.code) || dac) && reported.insert("arithmetic").second) {
         Add("arithmetic", frame + "arithmetic-coded instead of Huffman-coded.", unreadable, fix);
@@ -536,7 +548,7 @@ class Finder {
           "The frame header gives a size of " + Size(w, h) + " pixels" +
               (h == 0 ? " (a height of 0 means that the line count follows the picture data in a DNL segment)." : "."),
           "The splash does not read DNL segments and has nothing to show: an empty picture.",
-          std::string(kFixCommand) + " from the original picture.");
+          std::string(kFixCommand) + ".");
       return;
     }
     if (!PixelsWithin(w, h, kSplashMaxFramePixels)) {
@@ -556,10 +568,10 @@ class Finder {
     std::sort(cutting.begin(), cutting.end(), [](const ScreenSize& a, const ScreenSize& b) {
       return a.width != b.width ? a.width < b.width : a.height < b.height;
     });
-    const std::string screen = Size(cutting.front().width, cutting.front().height);
-    Add("too-large", "The picture is " + Size(w, h) + " pixels, larger than a " + screen + " screen.",
-        "The splash window has the picture's size and is centred on the screen, so on a " + screen +
-            " screen its edges are cut off and only the middle of the picture is seen.",
+    const std::string screen = AScreen(cutting.front());
+    Add("too-large", "The picture is " + Size(w, h) + " pixels, larger than " + screen + ".",
+        "The splash window has the picture's size and is centred on the screen, so on " + screen +
+            " its edges are cut off and only the middle of the picture is seen.",
         "Scale it down to fit with a margin: `splashpic fix" + ScreenOptions(c_.screens) + " IN mirtova.jpg`.");
   }
 
@@ -610,7 +622,7 @@ Finding FileTooLargeFinding(uint64_t size) {
           "The file is " + (size > 0 ? ByteCount(size) : "more than " + ByteCount(kSplashMaxFileBytes)) +
               ", larger than the " + ByteCount(kSplashMaxFileBytes) + " the splash reads.",
           "The splash does not read so large a file: no window appears.",
-          std::string(kFixCommand) + " from the original picture."};
+          std::string(kFixCommand) + "."};
 }
 
 bool LooksWrongOnScreen(const Finding& finding) {
@@ -623,6 +635,14 @@ std::string ScreenOptions(const std::vector<ScreenSize>& screens) {
   std::string options;
   for (const ScreenSize& s : screens) options += " --screen " + std::to_string(s.width) + "x" + std::to_string(s.height);
   return options;
+}
+
+std::string AScreen(const ScreenSize& screen) {
+  // "an" before a number read with a vowel first: 8..., 11, 18, 11000...
+  const std::string width = std::to_string(screen.width);
+  const bool vowel = width[0] == '8' || ((width.size() == 2 || width.size() == 5) &&
+                                         (width.compare(0, 2, "11") == 0 || width.compare(0, 2, "18") == 0));
+  return (vowel ? "an " : "a ") + width + " x " + std::to_string(screen.height) + " screen";
 }
 
 const FrameHeader* MainFrame(const JpegStructure& structure) {

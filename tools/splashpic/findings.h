@@ -49,6 +49,9 @@ struct FindingContext {
 // picture.
 bool LooksWrongOnScreen(const Finding& finding);
 
+// "a 1920 x 1080 screen", "an 800 x 600 screen".
+std::string AScreen(const ScreenSize& screen);
+
 // The `--screen` options that name these screens, "" for the default one.
 std::string ScreenOptions(const std::vector<ScreenSize>& screens);
 

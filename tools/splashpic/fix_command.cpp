@@ -17,6 +17,7 @@
 #include "photo.h"
 #include "report_output.h"
 #include "resize.h"
+#include "shell_quote.h"
 #include "tool_limits.h"
 
 namespace {
@@ -103,7 +104,7 @@ void Progress(const std::string& file, const RgbImage& image, const char* step) 
 
 std::string Decibels(double psnr) {
   char text[32];
-  std::snprintf(text, sizeof text, std::isinf(psnr) ? "identical" : "%.2f dB", psnr);
+  std::snprintf(text, sizeof text, "%.2f dB", psnr);
   return text;
 }
 
@@ -199,7 +200,7 @@ void Resize(const std::string& in, const FixSettings& settings, RgbImage& image,
     }
     const ScreenSize& first = settings.screens.front();
     why = "to fit " +
-          (settings.screens.size() == 1 ? "a " + Size(first.width, first.height) + " screen" : "every screen given") +
+          (settings.screens.size() == 1 ? AScreen(first) : std::string("every screen given")) +
           " with a margin (--max-size sets the size, --keep-size keeps it)";
   }
   int32_t width = 0, height = 0;
@@ -238,7 +239,11 @@ int RunFix(const std::vector<std::string>& arguments) {
     return line.Error("the output file must end in .jpg or .jpeg, as it is a JPEG: " + out);
   }
   if (IsSameFile(in, out)) {
-    ReportProblem(out, "is the input file: splashpic never writes over its input; give another output name");
+    // The way to replace it all the same, with the names as given.
+    const std::string other = HasExtension(out, ".jpeg") ? "fixed.jpeg" : "fixed.jpg";
+    ReportProblem(out, "is the input file: splashpic never writes over its input; give another output name (`splashpic "
+                       "fix " + ShellQuote(in) + " " + other + " && mv " + other + " " + ShellQuote(out) +
+                       "` replaces it once the new picture passes check)");
     return kExitFailed;
   }
   // Messages go to stderr when the picture itself goes to stdout.
@@ -273,7 +278,12 @@ int RunFix(const std::vector<std::string>& arguments) {
   options.screens = settings.screens;
   const FileReport report = CheckBytes(out, jpeg, options);
   if (report.verdict != Verdict::ShowsAsIntended) {
-    PrintReportText(report, stderr);
+    // The findings without their fixes: those would name OUT, which is not
+    // written; the line below says what to change instead.
+    FileReport unwritten = report;
+    unwritten.path = "the new picture";
+    for (Finding& finding : unwritten.findings) finding.fix.clear();
+    PrintReportText(unwritten, stderr);
     const bool tooLarge = std::any_of(report.findings.begin(), report.findings.end(),
                                       [](const Finding& f) { return f.id == "too-large"; });
     ReportProblem(out, std::string("the new picture does not pass check, so it was not written; ") +
@@ -291,7 +301,8 @@ int RunFix(const std::vector<std::string>& arguments) {
                SamplingName(sampling), settings.quality, jpeg.size(), VerdictText(report.verdict),
                report.reason.c_str());
   if (encoded.shown) {
-    std::fprintf(messages, "  against %s as viewers show it: PSNR %s%s\n", in.c_str(), Decibels(encoded.psnr).c_str(),
+    const std::string figure = std::isinf(encoded.psnr) ? "identical pixels" : "PSNR " + Decibels(encoded.psnr);
+    std::fprintf(messages, "  against %s as viewers show it: %s%s\n", in.c_str(), figure.c_str(),
                  encoded.psnr < kIntendedPsnr && sampling != Sampling::Yuv444 && sampling != Sampling::Grey
                      ? " (--sampling 444 keeps the full colour detail)"
                      : "");

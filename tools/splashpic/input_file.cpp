@@ -75,6 +75,13 @@ std::string ByteCount(uint64_t bytes) {
 FileBytes ReadInputFile(const std::string& path, uint64_t maxBytes) {
   FileBytes result;
   if (path == "-") {
+    // Typed bytes are never a picture: rather than wait for an end of input
+    // that the user does not know to give, say what "-" is for.
+    if (isatty(STDIN_FILENO) == 1) {
+      result.outcome = ReadOutcome::NotAFile;
+      result.problem = "standard input is a terminal: pipe a picture in, or name its file instead of \"-\"";
+      return result;
+    }
     ReadAll(STDIN_FILENO, 0, maxBytes, result);
     return result;
   }

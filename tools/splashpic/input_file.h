@@ -19,7 +19,8 @@ struct FileBytes {
 // file is read: a folder, device, FIFO or socket is refused without reading
 // from it (a FIFO would block, /dev/zero never ends). A file larger than
 // `maxBytes` is refused before anything is read; standard input is read up
-// to one byte past the limit and then refused.
+// to one byte past the limit and then refused, and a terminal there is
+// refused without reading.
 FileBytes ReadInputFile(const std::string& path, uint64_t maxBytes);
 
 // "64 MiB" for a whole number of MiB, else the bytes.

@@ -5,6 +5,7 @@
 #include "input_file.h"
 #include "output_file.h"
 #include "screen_preview.h"
+#include "shell_quote.h"
 #include "splash_decode.h"
 #include "tool_limits.h"
 
@@ -28,12 +29,14 @@ bool WritePreviewFile(const std::string& in, const std::string& out, ScreenSize 
     return false;
   }
   if (note == nullptr) return true;
-  const std::string size = std::to_string(screen.width) + " x " + std::to_string(screen.height);
+  const std::string size = AScreen(screen);
   if (!picture.windowShown) {
-    std::fprintf(note, "%s: a %s screen without a splash window: the splash shows nothing for %s\n", out.c_str(),
-                 size.c_str(), in.c_str());
+    std::fprintf(note, "%s: %s without a splash window: the splash shows nothing for %s", out.c_str(), size.c_str(),
+                 in.c_str());
+    if (in != "-") std::fprintf(note, " (`splashpic check %s` says why)", ShellQuote(in).c_str());
+    std::fputc('\n', note);
   } else {
-    std::fprintf(note, "%s: a %s screen with the %d x %d splash window at (%d, %d)%s\n", out.c_str(), size.c_str(),
+    std::fprintf(note, "%s: %s with the %d x %d splash window at (%d, %d)%s\n", out.c_str(), size.c_str(),
                  splash.width, splash.height, picture.windowX, picture.windowY,
                  splash.width > screen.width || splash.height > screen.height ? ", cut off by the screen's edges" : "");
   }

@@ -1,5 +1,6 @@
 #include "report_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,19 +12,26 @@ void PrintReportText(const FileReport& report, FILE* out) {
     std::fprintf(out, "%s: %s\n", report.path.c_str(), report.reason.c_str());
     return;
   }
-  std::fprintf(out, "%s: %s, %llu bytes\n", report.path.c_str(), report.description.c_str(),
-               static_cast<unsigned long long>(report.fileSize));
+  std::fprintf(out, "%s: %s", report.path.c_str(), report.description.c_str());
+  if (report.sizeKnown) std::fprintf(out, ", %llu bytes", static_cast<unsigned long long>(report.fileSize));
+  std::fputc('\n', out);
   for (const Finding& finding : report.findings) {
     std::fprintf(out, "  - %s [%s]\n", finding.what.c_str(), finding.id.c_str());
     std::fprintf(out, "    You will see: %s\n", finding.effect.c_str());
-    std::fprintf(out, "    Fix: %s\n", finding.fix.c_str());
+    if (!finding.fix.empty()) std::fprintf(out, "    Fix: %s\n", finding.fix.c_str());
   }
   std::fprintf(out, "  Verdict: %s. %s\n", VerdictText(report.verdict), report.reason.c_str());
 }
 
 void PrintReportLine(const FileReport& report, FILE* out) {
+  // Each finding once, though it may be found at several places.
+  std::vector<std::string> named;
   std::string ids;
-  for (const Finding& finding : report.findings) ids += (ids.empty() ? "" : ", ") + finding.id;
+  for (const Finding& finding : report.findings) {
+    if (std::find(named.begin(), named.end(), finding.id) != named.end()) continue;
+    ids += (named.empty() ? "" : ", ") + finding.id;
+    named.push_back(finding.id);
+  }
   std::fprintf(out, "%s: %s", report.path.c_str(), VerdictText(report.verdict));
   if (!ids.empty()) std::fprintf(out, " (%s)", ids.c_str());
   if (report.verdict != Verdict::ShowsAsIntended) {
@@ -70,7 +78,8 @@ void PrintReportsJson(const std::vector<FileReport>& reports, FILE* out) {
     json += "  {\"file\": " + JsonString(r.path) + ", \"verdict\": " + JsonString(VerdictText(r.verdict)) +
             ", \"reason\": " + JsonString(r.reason);
     if (r.verdict != Verdict::Unreadable) {
-      json += ", \"bytes\": " + std::to_string(r.fileSize) + ", \"picture\": " + JsonString(r.description);
+      json += ", \"bytes\": " + (r.sizeKnown ? std::to_string(r.fileSize) : std::string("null")) +
+              ", \"picture\": " + JsonString(r.description);
       json += ", \"splashWidth\": " + std::to_string(r.splashWidth) +
               ", \"splashHeight\": " + std::to_string(r.splashHeight);
       if (!r.compared) {

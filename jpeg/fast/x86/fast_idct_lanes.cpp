@@ -1,4 +1,4 @@
-// The AVX2 transforms' lane constants (see fast_idct_lanes.h).
+// The AVX2 and SSE2 transforms' lane constants (see fast_idct_lanes.h).
 #include "fast_idct_lanes.h"
 
 template <int32_t K>

@@ -1,8 +1,9 @@
-// The AVX2 transforms' constants, one value in all eight 32-bit lanes. They
-// are defined in fast_idct_lanes.cpp, out of sight of the kernels: knowing
-// the values, the compiler builds each one in a register on every call (a
-// move and a broadcast, or an address and a load), where unknown ones it
-// takes straight from memory as the instruction's operand. Only the values
+// The AVX2 and SSE2 transforms' constants, one value in all eight 32-bit
+// lanes (SSE2 loads the first four). They are defined in fast_idct_lanes.cpp,
+// out of sight of the kernels: knowing the values, the compiler builds each
+// one in a register on every call (a move and a broadcast, or an address and
+// a load), where unknown ones it takes straight from memory as the
+// instruction's operand. Only the values
 // declared below exist; any other fails to link.
 #pragma once
 

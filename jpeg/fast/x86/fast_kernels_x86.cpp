@@ -43,6 +43,7 @@ void FillX86Kernels(KernelCap cap, FastKernels& kernels) {
   if (cap == KernelCap::Scalar || !ProcessorHasSse2()) return;
   kernels.storeGrey = StoreGreyBlockSse2;
   kernels.storeColour = StoreColourMcuSse2;
+  kernels.inverseDct = InverseDctSse2;
   if (cap == KernelCap::Sse2 || !ProcessorHasAvx2()) return;
   kernels.inverseDct = InverseDctAvx2;
   kernels.inverseDctCorner = InverseDctCornerAvx2;

@@ -19,6 +19,10 @@ void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* sample
 // The same for a block whose coefficients all lie in rows 0-3 and columns 0-3.
 void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
 
+// The whole transform with SSE2, 32-bit lanes, for processors without AVX2
+// (fast_idct_sse2.cpp).
+void InverseDctSse2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
+
 // The stores with AVX2 (fast_store_avx2.cpp).
 void StoreWideColourMcuAvx2(const SampleBytes* luma, const SampleBytes& cb, const SampleBytes& cr,
                             bool twoRowsPerChromaRow, uint32_t rows, uint32_t* topLeft, uint32_t stride);
