@@ -46,13 +46,7 @@ rm -rf "$work"
 mkdir -p "$work/app" "$work/pictures"
 cp "$windows_build/bin/splash.dll" "$windows_build/bin/splashhost.exe" "$work/app/"
 
-HOST_PID=
-cleanup() {
-  [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null || true
-  stop_wine
-  stop_private_xvfb
-}
-trap cleanup EXIT
+trap end_wine_session EXIT
 
 
 echo "--- the pictures"

@@ -35,13 +35,7 @@ work="$windows_build/wine-process"
 rm -rf "$work"
 mkdir -p "$work"
 
-HOST_PID=
-cleanup() {
-  [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null || true
-  stop_wine
-  stop_private_xvfb
-}
-trap cleanup EXIT
+trap end_wine_session EXIT
 
 
 echo "--- set-up"
@@ -62,8 +56,7 @@ screen_w=1024 screen_h=768
 pic_w=320 pic_h=240
 left=$(((screen_w - pic_w) / 2)) top=$(((screen_h - pic_h) / 2))
 centre_x=$((screen_w / 2)) centre_y=$((screen_h / 2))
-centre_colour=$(convert "$work/decoded.ppm" -crop "1x1+$((centre_x - left - 1))+$((centre_y - top - 1))" +repage \
-  -depth 8 txt:- | sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F')
+centre_colour=$(image_pixel "$work/decoded.ppm" $((centre_x - left - 1)) $((centre_y - top - 1)))
 root_colour=FFFFFF
 
 # show_splash NAME FOLDER TOLERANCE [HOST ARGS]: runs the host in FOLDER; once

@@ -44,11 +44,7 @@ mkdir -p "$work/app" "$work/elsewhere"
 timings="$work/timings.txt"
 : >"$timings"
 
-cleanup() {
-  stop_wine
-  stop_private_xvfb
-}
-trap cleanup EXIT
+trap end_wine_session EXIT
 
 
 echo "--- the built DLL"
@@ -70,8 +66,7 @@ echo "Xvfb on $DISPLAY, Wine prefix $WINEPREFIX"
 pic_w=320 pic_h=240
 left=$(((screen_w - pic_w) / 2)) top=$(((screen_h - pic_h) / 2))
 centre_x=$((screen_w / 2)) centre_y=$((screen_h / 2))
-centre_colour=$(convert "$work/decoded.ppm" -crop "1x1+$((centre_x - left - 1))+$((centre_y - top - 1))" +repage \
-  -depth 8 txt:- | sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F')
+centre_colour=$(image_pixel "$work/decoded.ppm" $((centre_x - left - 1)) $((centre_y - top - 1)))
 root_colour=FFFFFF
 
 # start_host NAME DIR [ARGS]: runs the host in DIR in the background; HOST_PID.
@@ -87,6 +82,7 @@ start_host() {
 finish_host() {
   local name=$1 code=0
   wait "$HOST_PID" || code=$?
+  HOST_PID=
   CALL_MS=$(sed -n 's/^splashhost: mainDLLInit returned after \([0-9.]*\) ms.*/\1/p' "$work/$name.out")
   [ "$code" -eq 0 ] || fail "$name: host exited with $code: $(tr '\n' ' ' <"$work/$name.out")"
   echo "$name: ${CALL_MS:-no return} ms" >>"$timings"

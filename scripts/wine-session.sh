@@ -65,6 +65,21 @@ stop_wine() {
   fi
 }
 
+# image_pixel FILE X Y: a pixel of a picture file as RRGGBB.
+image_pixel() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+    sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
+}
+
+# end_wine_session: for trap EXIT: stops the host still running (HOST_PID,
+# when set), the prefix's Wine and the private Xvfb.
+HOST_PID=
+end_wine_session() {
+  [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null || true
+  stop_wine
+  stop_private_xvfb
+}
+
 # screen_pixel X Y: the pixel's colour as RRGGBB.
 screen_pixel() {
   import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
