@@ -7,9 +7,9 @@
 #include "win32.h"
 
 // The calling convention of mainDLLInit: __cdecl (the platform's WINAPIV),
-// the C convention, in which the caller removes the one 4-byte argument. A plain, undecorated export is what
-// the platform's compilers give a C function by default, so that is how a host
-// declares it. A host that pops the argument itself after a __stdcall callee
+// the C convention, in which the caller removes the one 4-byte argument. A
+// plain, undecorated export is what the platform's compilers give a C
+// function by default, so that is how a host declares it. A host that pops the argument itself after a __stdcall callee
 // (which pops it too) would leave its stack pointer one word too high and
 // overwrite what it saved in its own frame; with __cdecl the opposite mismatch
 // (a host that expects the callee to pop) only leaves one word on the stack,
