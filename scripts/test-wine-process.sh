@@ -54,10 +54,7 @@ done
 
 screen_w=1024 screen_h=768
 pic_w=320 pic_h=240
-left=$(((screen_w - pic_w) / 2)) top=$(((screen_h - pic_h) / 2))
-centre_x=$((screen_w / 2)) centre_y=$((screen_h / 2))
-centre_colour=$(image_pixel "$work/decoded.ppm" $((centre_x - left - 1)) $((centre_y - top - 1)))
-root_colour=FFFFFF
+splash_geometry "$work/decoded.ppm"
 
 # show_splash NAME FOLDER TOLERANCE [HOST ARGS]: runs the host in FOLDER; once
 # the splash is up, compares a screenshot with our decoder's pixels (each

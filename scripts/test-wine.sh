@@ -64,10 +64,7 @@ echo "Xvfb on $DISPLAY, Wine prefix $WINEPREFIX"
 # The screen's centre lies inside the picture; what our decoder puts there
 # is what the screen must show once the splash is painted.
 pic_w=320 pic_h=240
-left=$(((screen_w - pic_w) / 2)) top=$(((screen_h - pic_h) / 2))
-centre_x=$((screen_w / 2)) centre_y=$((screen_h / 2))
-centre_colour=$(image_pixel "$work/decoded.ppm" $((centre_x - left - 1)) $((centre_y - top - 1)))
-root_colour=FFFFFF
+splash_geometry "$work/decoded.ppm"
 
 # start_host NAME DIR [ARGS]: runs the host in DIR in the background; HOST_PID.
 start_host() {

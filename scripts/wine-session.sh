@@ -71,6 +71,19 @@ image_pixel() {
     sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
 }
 
+# splash_geometry DECODED: for a picture of pic_w x pic_h centred on a
+# screen_w x screen_h screen, sets left and top (the window's corner),
+# centre_x and centre_y (the screen's centre, inside the picture),
+# centre_colour (what our decoder's DECODED picture puts there: what the
+# screen shows once the splash is painted; the frame takes the window's
+# first row and column) and root_colour (the white root window around it).
+splash_geometry() {
+  left=$(((screen_w - pic_w) / 2)) top=$(((screen_h - pic_h) / 2))
+  centre_x=$((screen_w / 2)) centre_y=$((screen_h / 2))
+  centre_colour=$(image_pixel "$1" $((centre_x - left - 1)) $((centre_y - top - 1)))
+  root_colour=FFFFFF
+}
+
 # end_wine_session: for trap EXIT: stops the host still running (HOST_PID,
 # when set), the prefix's Wine and the private Xvfb.
 HOST_PID=
