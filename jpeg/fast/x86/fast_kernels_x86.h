@@ -14,7 +14,9 @@ bool ProcessorHasAvx2();
 // The table's x86 entries for `cap`, from what the processor has.
 void FillX86Kernels(KernelCap cap, FastKernels& kernels);
 
-// The whole transform with AVX2, 32-bit lanes (fast_idct_avx2.cpp).
+// The whole transform with AVX2, 32-bit lanes, in the shape that suits the
+// target's vector registers (fast_idct_avx2.cpp on x86-64,
+// fast_idct_avx2_8_registers.cpp on 32-bit x86).
 void InverseDctAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
 // The same for a block whose coefficients all lie in rows 0-3 and columns 0-3.
 void InverseDctCornerAvx2(int16_t* coefficients, const int32_t* quant, uint8_t* samples);
