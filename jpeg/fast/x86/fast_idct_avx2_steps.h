@@ -121,10 +121,11 @@ SPLASH_AVX2 inline __m256i Descaled(__m256i a, __m256i b) {
   return _mm256_srai_epi16(_mm256_packs_epi32(a, b), DESCALE_SHIFT);
 }
 
-// Stores the packed samples (packed as InverseDct's two packs do) row by row: `gather` takes
-// each half's byte 4k + s to byte 4d + k, where d is the lane's row within
-// the half (rows 0-3 in the low half, 4-7 in the high one), so that each
-// dword holds four columns of one row.
+// Stores the samples, packed to bytes, row by row. In each 128-bit half of
+// `low` byte 4k + s is column k of lane s, of `high` column k + 4; `gather`
+// takes it to byte 4d + k, where d is lane s's row within the half (rows 0-3
+// in the low half, 4-7 in the high one), so that each dword holds four
+// columns of one row.
 SPLASH_AVX2 inline void StoreRowHalves(__m256i low, __m256i high, __m256i gather, uint8_t* samples) {
   const __m256i left = _mm256_shuffle_epi8(low, gather);      // columns 0-3 of rows 0-3 | 4-7
   const __m256i right = _mm256_shuffle_epi8(high, gather);    // columns 4-7
