@@ -32,13 +32,26 @@ inline constexpr auto ZigzagNatural = [] {
   return natural;
 }();
 
-// StoredAt of each zig-zag position, for the 32-bit form of StoredPositions
-// (one load and an `or` per coefficient).
-inline constexpr auto ZigzagStoredClass = [] {
-  std::array<uint8_t, 64> stored{};
-  if constexpr (!WIDE_BIT_BUFFER) {
-    for (int k = 0; k < 64; ++k) stored[k] = static_cast<uint8_t>(StoredAt(ZigzagNatural[k]));
+// The block decoder moves its zig-zag position on by run + 1 and then
+// stores at the position before it, so these are indexed by the position
+// after the store: the workspace slot and the StoredAt bits of position
+// k - 1. From 65 on - a step that ends the block (STEP_END_ADVANCE on from
+// position 63 at most) or runs past it - the slot past the end, which
+// marks nothing stored.
+constexpr uint32_t POSITIONS_AFTER = 64 + STEP_END_ADVANCE;
+inline constexpr auto SlotAfter = [] {
+  std::array<uint8_t, POSITIONS_AFTER> slot{};
+  for (uint32_t k = 0; k < POSITIONS_AFTER; ++k) {
+    slot[k] = static_cast<uint8_t>(k >= 1 && k <= 64 ? ZigzagNatural[k - 1] : PAST_END_SLOT);
   }
+  return slot;
+}();
+// On a 64-bit target one 64-bit load and an `or` per coefficient; on a
+// 32-bit one the class bits, one byte each.
+using StoredBits = std::conditional_t<WIDE_BIT_BUFFER, uint64_t, uint8_t>;
+inline constexpr auto StoredAfter = [] {
+  std::array<StoredBits, POSITIONS_AFTER> stored{};
+  for (uint32_t k = 1; k <= 64; ++k) stored[k] = static_cast<StoredBits>(StoredAt(ZigzagNatural[k - 1]));
   return stored;
 }();
 
@@ -186,7 +199,7 @@ constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
     dcSymbol = step.symbol;
     difference = step.value;
   };
-  if (count >= TABLE_STEP_BITS && dcEntry != 0 && (dcEntry & STEP_RUN_MASK) == 0) [[likely]] {
+  if (count >= TABLE_STEP_BITS && (dcEntry & STEP_NOT_DC) == 0) [[likely]] {
     consume(dcEntry & STEP_BITS_MASK);
     difference = static_cast<int16_t>(dcEntry >> STEP_VALUE_SHIFT);
   } else if constexpr (WIDE_BIT_BUFFER) {
@@ -226,39 +239,48 @@ constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
   }
 
   StoredPositions stored = 0;
+  // The zig-zag position the next symbol's run counts from.
   int k = 1;
   // Stores `value` `run` positions on; false when that runs past the block
   // (the value's bits are consumed, the value dropped).
   auto place = [&](int run, int32_t value) INLINE_STEP {
-    k += run;
-    if (k >= 64) return false;
-    const uint32_t natural = ZigzagNatural[k];
-    coefficients[natural] = static_cast<int16_t>(value);
-    if constexpr (WIDE_BIT_BUFFER) {
-      stored |= StoredAt(natural);
-    } else {
-      stored |= ZigzagStoredClass[k];
-    }
-    k += 1;
+    k += run + 1;
+    if (k > 64) return false;
+    coefficients[SlotAfter[k]] = static_cast<int16_t>(value);
+    stored |= StoredAfter[k];
     return true;
   };
-  while (k < 64) {
+  for (;;) {
+    if (!exactOnly) [[likely]] {
+      // Table steps while the reader has the bits. Every step stores (past
+      // the end when it ends the block, into the slot nobody reads), so
+      // that the loop's one test is the position's; a prefix without a
+      // whole step (NO_STEP) takes no bits and moves the position past the
+      // end as well, and is told apart only here, after the loop.
+      uint32_t entry;
+      do {
+        if (count < TOP_UP_BELOW) [[unlikely]] {
+          topUp();
+          if (count < TABLE_STEP_BITS) {
+            entry = NO_STEP;
+            k += STEP_END_ADVANCE;
+            break;
+          }
+        }
+        entry = ac.withValue[lookupIndex()];
+        consume(entry & STEP_BITS_MASK);
+        k += static_cast<int>((entry >> STEP_ADVANCE_SHIFT) & 0xFF);
+        coefficients[SlotAfter[k]] = static_cast<int16_t>(entry >> STEP_VALUE_SHIFT);
+        stored |= StoredAfter[k];
+      } while (k < 64);
+      if ((entry & STEP_BITS_MASK) != 0) break;  // a table step ended the block
+      k -= STEP_END_ADVANCE;
+    }
+    // A step that is not a table step: on the fast reader where it has the
+    // bits, else on the exact one (and once endOfData is set, the rest of
+    // the block there).
     uint32_t symbol;
     int32_t value;
-    if (!exactOnly) [[likely]] {
-      if (count < TOP_UP_BELOW) topUp();
-      const uint32_t entry = ac.withValue[lookupIndex()];
-      if (count >= TABLE_STEP_BITS && entry != 0) [[likely]] {
-        consume(entry & STEP_BITS_MASK);
-        if ((entry & STEP_ENDS_BLOCK) != 0) break;
-        // The entry's second byte is the run alone once the block goes on.
-        if (!place(static_cast<int>((entry >> STEP_RUN_SHIFT) & 0xFF),
-                   static_cast<int16_t>(entry >> STEP_VALUE_SHIFT))) {
-          break;
-        }
-        continue;
-      }
-    }
     if (exactOnly || !longStep(ac, symbol, value)) {
       const ExactStep step = onExactReader([&](FastBitReader& h) { return ExactAcStep(h, ac); });
       symbol = step.symbol;
@@ -273,6 +295,7 @@ constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
     } else {
       break;  // EOB
     }
+    if (k >= 64) break;
   }
   save();
   return stored;
