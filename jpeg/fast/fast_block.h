@@ -73,6 +73,9 @@ constexpr uint32_t TABLE_STEP_BITS = HUFFMAN_LOOKUP_BITS + 1;
 // a table step could run short: 4 % faster than at 16 bits, which tops it
 // up after nearly every step.
 constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
+// A step whose value follows its code takes up to STEP_FOLLOWS_MAX_BITS,
+// which a top-up away from the region's end leaves room for.
+static_assert(STEP_FOLLOWS_MAX_BITS + STEP_MARGIN_BITS <= TOPPED_UP_BITS, "a top-up makes room for any table step");
 
 // Decodes one block's coefficients into `coefficients` (all zero on entry)
 // and returns which AC positions were stored (StoredPositions; a ZRL step
@@ -250,6 +253,21 @@ constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
     stored |= StoredAfter[k];
     return true;
   };
+  // The value of a step whose value follows its code (STEP_VALUE_FOLLOWS)
+  // on the fast reader, topped up if need be; false when it has too few
+  // bits for it even so. The step's bits are counted from the entry's
+  // fields, not as `entry & STEP_BITS_MASK`, which the compiler would reuse
+  // for the table step's shift and so put a mask on the chain of every step.
+  auto followingValue = [&](uint32_t entry, int32_t& value) INLINE_STEP {
+    const uint32_t codeLength = (entry >> STEP_VALUE_SHIFT) & 0xFF;
+    const uint32_t size = entry >> STEP_SIZE_SHIFT;
+    if (count < codeLength + size + STEP_MARGIN_BITS) {
+      topUp();
+      if (count < codeLength + size + STEP_MARGIN_BITS) return false;
+    }
+    value = Extend(static_cast<uint32_t>((bits << codeLength) >> (BUFFER_BITS - size)), size);
+    return true;
+  };
   for (;;) {
     if (!exactOnly) [[likely]] {
       // Table steps while the reader has the bits. Every step stores (past
@@ -268,9 +286,17 @@ constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
           }
         }
         entry = ac.withValue[lookupIndex()];
+        int32_t value = static_cast<int16_t>(entry >> STEP_VALUE_SHIFT);
+        if (STEP_FOLLOWS_MAX_BITS != 0 && (entry & STEP_VALUE_FOLLOWS) != 0) [[unlikely]] {
+          if (!followingValue(entry, value)) {
+            entry = NO_STEP;
+            k += STEP_END_ADVANCE;
+            break;
+          }
+        }
         consume(entry & STEP_BITS_MASK);
         k += static_cast<int>((entry >> STEP_ADVANCE_SHIFT) & 0xFF);
-        coefficients[SlotAfter[k]] = static_cast<int16_t>(entry >> STEP_VALUE_SHIFT);
+        coefficients[SlotAfter[k]] = static_cast<int16_t>(value);
         stored |= StoredAfter[k];
       } while (k < 64);
       if ((entry & STEP_BITS_MASK) != 0) break;  // a table step ended the block

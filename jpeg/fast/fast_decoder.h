@@ -73,7 +73,21 @@ constexpr uint32_t STEP_ADVANCE_SHIFT = 8;
 constexpr uint32_t STEP_END_ADVANCE = 64;
 constexpr uint32_t STEP_VALUE_SHIFT = 16;
 constexpr uint32_t NO_STEP = STEP_END_ADVANCE << STEP_ADVANCE_SHIFT | STEP_NOT_DC;
-static_assert(HUFFMAN_LOOKUP_BITS <= STEP_BITS_MASK, "a step's bits fit in their field");
+// A step whose code lies within the looked-at bits but whose size bits do
+// not (at quality 95 most steps that are not whole in the table): the bits
+// field and the move are the whole step's, and the value's place holds the
+// code's length and, from STEP_SIZE_SHIFT on, the size; the block decoder's
+// table-step loop receives the value from the bits after the code. On a
+// 64-bit buffer every such step (a code of 10 bits at most and 15 size bits
+// fit in a topped-up buffer with the hand-back's margin). A 32-bit target
+// has none: the branch took registers its loop has not got, and so did
+// taking such steps after the loop instead (measured: 6 % and 9 % slower
+// over the 15 photos, q95 included); there they stay long steps.
+constexpr uint32_t STEP_VALUE_FOLLOWS = 0x40;
+constexpr uint32_t STEP_SIZE_SHIFT = 24;
+constexpr uint32_t STEP_FOLLOWS_MAX_BITS = WIDE_BIT_BUFFER ? HUFFMAN_LOOKUP_BITS + 15 : 0;
+static_assert(STEP_FOLLOWS_MAX_BITS < 0x20 && STEP_VALUE_FOLLOWS > STEP_BITS_MASK,
+              "a step's bits fit in their field, below the flags");
 
 void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast);
 

@@ -92,6 +92,10 @@ void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
       const bool endsBlock = size == 0 && run != 15;
       withValue = uint32_t{value} << STEP_VALUE_SHIFT | (endsBlock ? STEP_END_ADVANCE : run + 1) << STEP_ADVANCE_SHIFT |
                   (run != 0 ? STEP_NOT_DC : 0) | (codeLength + size);
+    } else if (codeLength != 0 && codeLength + size <= STEP_FOLLOWS_MAX_BITS) {
+      // size is 1 or more here: a symbol of size 0 fits whole.
+      withValue = size << STEP_SIZE_SHIFT | codeLength << STEP_VALUE_SHIFT | ((symbol >> 4) + 1) << STEP_ADVANCE_SHIFT |
+                  STEP_VALUE_FOLLOWS | STEP_NOT_DC | (codeLength + size);
     }
     fast.withValue[prefix] = withValue;
   }
