@@ -8,8 +8,8 @@
 // The steps below are inlined into the block decoder before the compiler
 // decides what lives in registers, as its own helpers are (fast_block.h): a
 // step inlined later keeps the reader copy it was given in memory, and with
-// it the block's bits (measured: the 4:2:0 walk's table-step loop then
-// stored and reloaded the bits on every step).
+// it the block's bits (seen in the 4:2:0 walk's code: its table-step loop
+// then stored and reloaded the bits on every step).
 #define INLINE_BITS [[gnu::always_inline]] inline
 
 // The most bits one symbol step takes: a Huffman code (at most 16) and the

@@ -86,7 +86,8 @@ constexpr uint32_t NO_STEP = STEP_END_ADVANCE << STEP_ADVANCE_SHIFT | STEP_NOT_D
 constexpr uint32_t STEP_VALUE_FOLLOWS = 0x40;
 constexpr uint32_t STEP_SIZE_SHIFT = 24;
 constexpr uint32_t STEP_FOLLOWS_MAX_BITS = WIDE_BIT_BUFFER ? HUFFMAN_LOOKUP_BITS + 15 : 0;
-static_assert(STEP_FOLLOWS_MAX_BITS < 0x20 && STEP_VALUE_FOLLOWS > STEP_BITS_MASK,
+static_assert(HUFFMAN_LOOKUP_BITS <= STEP_BITS_MASK && STEP_FOLLOWS_MAX_BITS <= STEP_BITS_MASK &&
+                  STEP_VALUE_FOLLOWS > STEP_BITS_MASK && STEP_NOT_DC > STEP_BITS_MASK,
               "a step's bits fit in their field, below the flags");
 
 void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast);
@@ -112,7 +113,7 @@ uint16_t DecodeHuffmanExact(const FastHuffmanTable& fast);
 // whole byte it holds is 0xFF only where it stood for a stuffed pair, which
 // is how the hand-back finds the cursor.
 //
-// Its bit buffer is BitBuffer (above).
+// Its bit buffer is a BitBuffer (above).
 
 struct FastBitReader {
   BitBuffer bits;      // next bit at the top; below `count` only zeros or later input bytes
