@@ -56,7 +56,9 @@ inline constexpr auto StoredAfter = [] {
 }();
 
 // A step taken whole from a table entry takes at most HUFFMAN_LOOKUP_BITS
-// bits. It may run on the fast reader while at least this many bits are held:
+// bits (one whose value follows its code more, and it tests the bits held
+// for itself, with the margin of a long step). It may run on the fast
+// reader while at least this many bits are held:
 // with 9 or more, a whole byte follows the exact reader's current one, so the
 // restart look-ahead cannot fire; and at least one bit is left after the
 // step, so the exact reader would not yet have fetched the 0xFF that ends
