@@ -64,17 +64,18 @@ inline constexpr auto StoredAfter = [] {
 // step, so the exact reader would not yet have fetched the 0xFF that ends
 // the region.
 constexpr uint32_t TABLE_STEP_BITS = HUFFMAN_LOOKUP_BITS + 1;
-// Within a block the reader is topped up once fewer bits than this are held:
-// a top-up far from the region's end gives 56 or more, enough for several
-// table steps, so the top-up is off most steps' dependency chain. Every block
-// starts with a top-up whatever the reader holds: a block takes about 20 bits
-// at quality 75, so a test of the count there would come out true every
-// second or third block, in no pattern a branch predictor learns (measured:
-// 2 % of a 1920x1080 4:2:0 decode), and within the block it rarely does.
-// The 32-bit buffer (24 or more bits after a top-up) is topped up only when
-// a table step could run short: 4 % faster than at 16 bits, which tops it
-// up after nearly every step.
-constexpr uint32_t TOP_UP_BELOW = WIDE_BIT_BUFFER ? 16 : TABLE_STEP_BITS;
+// Within a block the reader is topped up only once a table step could run
+// short: a top-up far from the region's end gives 56 or more bits (24 or
+// more on a 32-bit buffer), enough for several table steps, and whether a
+// step needs one is a branch no predictor learns, so the fewer the better
+// (measured, 64-bit: 1.2 % faster than topping up below 16 bits, 1.8 % on
+// the quality 95 photos; 32-bit: 4 % faster than below 16, which tops it
+// up after nearly every step). Every block starts with a top-up whatever
+// the reader holds: a block takes about 20 bits at quality 75, so a test of
+// the count there would come out true every second or third block, in no
+// pattern a branch predictor learns (measured: 2 % of a 1920x1080 4:2:0
+// decode), and within the block it rarely does.
+constexpr uint32_t TOP_UP_BELOW = TABLE_STEP_BITS;
 // A step whose value follows its code takes up to STEP_FOLLOWS_MAX_BITS,
 // which a top-up away from the region's end leaves room for.
 static_assert(STEP_FOLLOWS_MAX_BITS + STEP_MARGIN_BITS <= TOPPED_UP_BITS, "a top-up makes room for any table step");
