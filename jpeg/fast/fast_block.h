@@ -76,8 +76,23 @@ constexpr uint32_t TABLE_STEP_BITS = HUFFMAN_LOOKUP_BITS + 1;
 // pattern a branch predictor learns (measured: 2 % of a 1920x1080 4:2:0
 // decode), and within the block it rarely does.
 constexpr uint32_t TOP_UP_BELOW = TABLE_STEP_BITS;
+// A 64-bit buffer takes four table steps at a time, without a test of the
+// bits held between them, while it holds this many at the four's start:
+// each whole step takes at most HUFFMAN_LOOKUP_BITS and needs
+// TABLE_STEP_BITS. A top-up and a DC table step leave that many, so a
+// block's first four start untested.
+constexpr uint32_t GROUP_BITS = TABLE_STEP_BITS + 3 * HUFFMAN_LOOKUP_BITS;
+static_assert(GROUP_BITS + HUFFMAN_LOOKUP_BITS <= TOPPED_UP_BITS || !WIDE_BIT_BUFFER, "a block's first four run untested");
+// What a step whose value follows its code must leave for the `after`
+// steps of its four still to come (and the hand-back's margin at least).
+constexpr uint32_t LeftForGroup(uint32_t after) {
+  return after == 0 ? STEP_MARGIN_BITS : TABLE_STEP_BITS + (after - 1) * HUFFMAN_LOOKUP_BITS;
+}
 // A step whose value follows its code takes up to STEP_FOLLOWS_MAX_BITS,
-// which a top-up away from the region's end leaves room for.
+// which a top-up away from the region's end leaves room for, with what the
+// rest of a four needs.
+static_assert(STEP_FOLLOWS_MAX_BITS + LeftForGroup(3) <= TOPPED_UP_BITS || !WIDE_BIT_BUFFER,
+              "a top-up makes room for any table step");
 static_assert(STEP_FOLLOWS_MAX_BITS + STEP_MARGIN_BITS <= TOPPED_UP_BITS, "a top-up makes room for any table step");
 
 // Decodes one block's coefficients into `coefficients` (all zero on entry)
@@ -261,12 +276,12 @@ static_assert(STEP_FOLLOWS_MAX_BITS + STEP_MARGIN_BITS <= TOPPED_UP_BITS, "a top
   // bits for it even so. The step's bits are counted from the entry's
   // fields, not as `entry & STEP_BITS_MASK`, which the compiler would reuse
   // for the table step's shift and so put a mask on the chain of every step.
-  auto followingValue = [&](uint32_t entry, int32_t& value) INLINE_STEP {
+  auto followingValue = [&](uint32_t entry, int32_t& value, uint32_t margin) INLINE_STEP {
     const uint32_t codeLength = (entry >> STEP_VALUE_SHIFT) & 0xFF;
     const uint32_t size = entry >> STEP_SIZE_SHIFT;
-    if (count < codeLength + size + STEP_MARGIN_BITS) {
+    if (count < codeLength + size + margin) {
       topUp();
-      if (count < codeLength + size + STEP_MARGIN_BITS) return false;
+      if (count < codeLength + size + margin) return false;
     }
     value = Extend(static_cast<uint32_t>((bits << codeLength) >> (BUFFER_BITS - size)), size);
     return true;
@@ -279,29 +294,60 @@ static_assert(STEP_FOLLOWS_MAX_BITS + STEP_MARGIN_BITS <= TOPPED_UP_BITS, "a top
       // whole step (NO_STEP) takes no bits and moves the position past the
       // end as well, and is told apart only here, after the loop.
       uint32_t entry;
-      do {
-        if (count < TOP_UP_BELOW) [[unlikely]] {
-          topUp();
-          if (count < TABLE_STEP_BITS) {
-            entry = NO_STEP;
-            k += STEP_END_ADVANCE;
-            break;
-          }
-        }
+      // One table step, the reader holding the bits for it; a step whose
+      // value follows its code leaves `margin` bits or more after it, or is
+      // no step.
+      auto tableStep = [&](uint32_t margin) INLINE_STEP {
         entry = ac.withValue[lookupIndex()];
         int32_t value = static_cast<int16_t>(entry >> STEP_VALUE_SHIFT);
         if (STEP_FOLLOWS_MAX_BITS != 0 && (entry & STEP_VALUE_FOLLOWS) != 0) [[unlikely]] {
-          if (!followingValue(entry, value)) {
+          if (!followingValue(entry, value, margin)) {
             entry = NO_STEP;
             k += STEP_END_ADVANCE;
-            break;
+            return;
           }
         }
         consume(entry & STEP_BITS_MASK);
         k += static_cast<int>((entry >> STEP_ADVANCE_SHIFT) & 0xFF);
         coefficients[SlotAfter[k]] = static_cast<int16_t>(value);
         stored |= StoredAfter[k];
-      } while (k < 64);
+      };
+      // On a 64-bit target four steps at a time while the reader holds
+      // GROUP_BITS, the reader topped up after each four unconditionally
+      // where the region allows: a test of the bits held before every step
+      // comes out true at random every few steps on a dense picture
+      // (measured over the 15 photos: 1.5 % faster, 2.6 % on the q95 ones,
+      // 2 to 5 % slower on the sparsest, whose blocks end within a four). A
+      // step that finds too few bits held and none to top up with is no
+      // step.
+      for (;;) {
+        if (WIDE_BIT_BUFFER && count >= GROUP_BITS) [[likely]] {
+          tableStep(LeftForGroup(3));
+          if (k >= 64) break;
+          tableStep(LeftForGroup(2));
+          if (k >= 64) break;
+          tableStep(LeftForGroup(1));
+          if (k >= 64) break;
+          tableStep(LeftForGroup(0));
+          if (k >= 64) break;
+          if (reader.safeEnd - next >= sizeof(BitBuffer)) [[likely]] {
+            bits |= LoadBigEndian(reader.input + next) >> count;
+            next += (BUFFER_BITS - 1 - count) >> 3;
+            count |= TOPPED_UP_BITS;
+          }
+        } else {
+          if (count < TOP_UP_BELOW) [[unlikely]] {
+            topUp();
+            if (count < TABLE_STEP_BITS) {
+              entry = NO_STEP;
+              k += STEP_END_ADVANCE;
+              break;
+            }
+          }
+          tableStep(STEP_MARGIN_BITS);
+          if (k >= 64) break;
+        }
+      }
       if ((entry & STEP_BITS_MASK) != 0) break;  // a table step ended the block
       k -= STEP_END_ADVANCE;
     }
