@@ -5,6 +5,13 @@
 
 #include "fast_decoder.h"
 
+// The steps below are inlined into the block decoder before the compiler
+// decides what lives in registers, as its own helpers are (fast_block.h): a
+// step inlined later keeps the reader copy it was given in memory, and with
+// it the block's bits (seen in the 4:2:0 walk's code: its table-step loop
+// then stored and reloaded the bits on every step).
+#define INLINE_BITS [[gnu::always_inline]] inline
+
 // The most bits one symbol step takes: a Huffman code (at most 16) and the
 // bits received after it (at most 16).
 constexpr uint32_t MAX_STEP_BITS = 32;
@@ -19,7 +26,7 @@ constexpr uint32_t STEP_MARGIN_BITS = 9;
 constexpr uint32_t FAST_STEP_BITS = MAX_STEP_BITS + STEP_MARGIN_BITS;
 
 // The bytes at p as one big-endian buffer word.
-inline BitBuffer LoadBigEndian(const uint8_t* p) {
+INLINE_BITS BitBuffer LoadBigEndian(const uint8_t* p) {
   BitBuffer value;
   std::memcpy(&value, p, sizeof value);
   if constexpr (WIDE_BIT_BUFFER) {
@@ -64,13 +71,13 @@ inline void Refill(FastBitReader& reader) {
   }
 }
 
-inline void Consume(FastBitReader& reader, uint32_t n) {
+INLINE_BITS void Consume(FastBitReader& reader, uint32_t n) {
   reader.bits <<= n;
   reader.count -= n;
 }
 
 // The next n bits (1 to 16) as an unsigned value.
-inline uint32_t Peek(const FastBitReader& reader, uint32_t n) {
+INLINE_BITS uint32_t Peek(const FastBitReader& reader, uint32_t n) {
   return static_cast<uint32_t>(reader.bits >> (BUFFER_BITS - n));
 }
 
@@ -80,7 +87,7 @@ struct HuffmanMatch {
   uint32_t symbol;
   uint32_t length;
 };
-inline HuffmanMatch FastMatchHuffman(const FastBitReader& reader, const FastHuffmanTable& table) {
+INLINE_BITS HuffmanMatch FastMatchHuffman(const FastBitReader& reader, const FastHuffmanTable& table) {
   const uint16_t entry = table.lookup[Peek(reader, HUFFMAN_LOOKUP_BITS)];
   if (entry != 0) return {static_cast<uint32_t>(entry >> 8), static_cast<uint32_t>(entry & 0xFF)};
   for (uint32_t length = HUFFMAN_LOOKUP_BITS + 1; length <= 16; ++length) {
@@ -92,7 +99,7 @@ inline HuffmanMatch FastMatchHuffman(const FastBitReader& reader, const FastHuff
 
 // DecodeHuffman on the fast reader; the caller has made sure that it holds
 // FAST_STEP_BITS bits and that endOfData is clear.
-inline uint16_t FastDecodeHuffman(FastBitReader& reader, const FastHuffmanTable& table) {
+INLINE_BITS uint16_t FastDecodeHuffman(FastBitReader& reader, const FastHuffmanTable& table) {
   const HuffmanMatch match = FastMatchHuffman(reader, table);
   Consume(reader, match.length);
   return static_cast<uint16_t>(match.symbol);
@@ -100,14 +107,14 @@ inline uint16_t FastDecodeHuffman(FastBitReader& reader, const FastHuffmanTable&
 
 // ReceiveExtend's result for the n-bit value v (the same rule), without a
 // branch on the sign.
-inline int16_t Extend(uint32_t v, uint32_t n) {
+INLINE_BITS int16_t Extend(uint32_t v, uint32_t n) {
   const uint32_t threshold = n < 16 ? 1u << n : 0;
   const uint32_t negative = 0u - static_cast<uint32_t>(2 * v < threshold);
   return static_cast<int16_t>(v + (negative & (1 - threshold)));
 }
 
 // ReceiveExtend on the fast reader, for n from 0 to 16.
-inline int16_t FastReceiveExtend(FastBitReader& reader, uint32_t n) {
+INLINE_BITS int16_t FastReceiveExtend(FastBitReader& reader, uint32_t n) {
   // Two shifts, so that n = 0 gives 0 without a branch.
   const auto v = static_cast<uint32_t>((reader.bits >> 1) >> (BUFFER_BITS - 1 - n));
   Consume(reader, n);

@@ -11,6 +11,16 @@
 #include "mcu_shape.h"
 #include "reference_walk.h"
 
+// The multi-byte bit reader's buffer (FastBitReader below) is as wide as the
+// target's registers: 64 bits on a 64-bit target, 32 on a 32-bit one (the
+// shipped DLL), where a 64-bit buffer takes two registers and every shift of
+// it a double shift and two conditional moves. The narrower buffer is
+// topped up more often and takes a long step in two parts (fast_block.h);
+// the bits it delivers are the same.
+using BitBuffer = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+constexpr uint32_t BUFFER_BITS = 8 * sizeof(BitBuffer);
+constexpr bool WIDE_BIT_BUFFER = BUFFER_BITS == 64;
+
 // ---------------------------------------------------------------------------
 // Huffman lookup (fast_huffman.cpp)
 
@@ -33,8 +43,8 @@ struct FastHuffmanTable {
   uint16_t lookup[1 << HUFFMAN_LOOKUP_BITS];
   // The same index, for a symbol taken as an AC run/size: when the code and
   // the size bits after it both lie within the looked-at bits, a step
-  // (STEP_* below); else 0. A DC symbol below 16 reads as run 0 with its
-  // size, so the same entry serves the DC table.
+  // (STEP_* below); else NO_STEP. A DC symbol below 16 reads as run 0 with
+  // its size, so the same entry serves the DC table.
   uint32_t withValue[1 << HUFFMAN_LOOKUP_BITS];
   // The codes that match at each length, ascending, with their symbols:
   // those of length L are at [firstOfLength[L], firstOfLength[L + 1]).
@@ -43,19 +53,42 @@ struct FastHuffmanTable {
   uint8_t symbols[256];
 };
 
-// A tabulated step: bits taken (code and size bits), whether the symbol ends
-// the block, its run, and the received and extended value. ZRL is a step
-// that stores the value 0 fifteen places on (then one more), which moves the
-// position exactly as sixteen zeros do; every other symbol of size 0 ends
-// the block, as EOB. The run and the ends-block bit share the second byte,
-// so that a step that does not end the block reads its run with one byte
-// move.
-constexpr uint32_t STEP_BITS_MASK = 0xFF;
-constexpr uint32_t STEP_RUN_SHIFT = 8;
-constexpr uint32_t STEP_RUN_MASK = 0x0F00;
-constexpr uint32_t STEP_ENDS_BLOCK = 0x1000;
+// A tabulated step: bits taken (code and size bits), how far it moves the
+// block's zig-zag position, whether it can stand for a DC symbol, and the
+// received and extended value. The move is run + 1 for a symbol that stores
+// a coefficient (ZRL stores the value 0 fifteen places on, which moves the
+// position exactly as sixteen zeros do); every other symbol of size 0 ends
+// the block, as EOB, and moves it STEP_END_ADVANCE, past the end from any
+// position in it. A prefix with no whole step is NO_STEP: no bits, the same
+// move past the end, so that the table-step loop needs one test - whether
+// the position is still inside the block - and tells the two apart only
+// once it has left (fast_block.h).
+// The bits' field is the bit buffer's own shift count (x86 shifts take the
+// count modulo the register's width), so that the buffer shifts by the
+// entry as it stands, with no mask on the chain from one step to the next.
+constexpr uint32_t STEP_BITS_MASK = BUFFER_BITS - 1;
+// The symbol's run is not 0 (or there is no step): no DC symbol.
+constexpr uint32_t STEP_NOT_DC = 0x80;
+constexpr uint32_t STEP_ADVANCE_SHIFT = 8;
+constexpr uint32_t STEP_END_ADVANCE = 64;
 constexpr uint32_t STEP_VALUE_SHIFT = 16;
-static_assert(((STEP_RUN_MASK | STEP_ENDS_BLOCK) >> STEP_RUN_SHIFT) == 0x1F, "run and ends-block share one byte");
+constexpr uint32_t NO_STEP = STEP_END_ADVANCE << STEP_ADVANCE_SHIFT | STEP_NOT_DC;
+// A step whose code lies within the looked-at bits but whose size bits do
+// not (at quality 95 most steps that are not whole in the table): the bits
+// field and the move are the whole step's, and the value's place holds the
+// code's length and, from STEP_SIZE_SHIFT on, the size; the block decoder's
+// table-step loop receives the value from the bits after the code. On a
+// 64-bit buffer every such step (a code of 10 bits at most and 15 size bits
+// fit in a topped-up buffer with the hand-back's margin). A 32-bit target
+// has none: the branch took registers its loop has not got, and so did
+// taking such steps after the loop instead (measured: 6 % and 9 % slower
+// over the 15 photos, q95 included); there they stay long steps.
+constexpr uint32_t STEP_VALUE_FOLLOWS = 0x40;
+constexpr uint32_t STEP_SIZE_SHIFT = 24;
+constexpr uint32_t STEP_FOLLOWS_MAX_BITS = WIDE_BIT_BUFFER ? HUFFMAN_LOOKUP_BITS + 15 : 0;
+static_assert(HUFFMAN_LOOKUP_BITS <= STEP_BITS_MASK && STEP_FOLLOWS_MAX_BITS <= STEP_BITS_MASK &&
+                  STEP_VALUE_FOLLOWS > STEP_BITS_MASK && STEP_NOT_DC > STEP_BITS_MASK,
+              "a step's bits fit in their field, below the flags");
 
 void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast);
 
@@ -80,14 +113,7 @@ uint16_t DecodeHuffmanExact(const FastHuffmanTable& fast);
 // whole byte it holds is 0xFF only where it stood for a stuffed pair, which
 // is how the hand-back finds the cursor.
 //
-// Its bit buffer is as wide as the target's registers: 64 bits on a 64-bit
-// target, 32 on a 32-bit one (the shipped DLL), where a 64-bit buffer takes
-// two registers and every shift of it a double shift and two conditional
-// moves. The narrower buffer is topped up more often and takes a long step
-// in two parts (fast_block.h); the bits it delivers are the same.
-using BitBuffer = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
-constexpr uint32_t BUFFER_BITS = 8 * sizeof(BitBuffer);
-constexpr bool WIDE_BIT_BUFFER = BUFFER_BITS == 64;
+// Its bit buffer is a BitBuffer (above).
 
 struct FastBitReader {
   BitBuffer bits;      // next bit at the top; below `count` only zeros or later input bytes
@@ -128,9 +154,12 @@ void BuildFastTables(FastTables& tables);
 
 // The block decoder's workspace (fast_block.h): all zero between blocks,
 // because the transform clears what it reads, so that no block pays for
-// clearing all 64.
+// clearing all 64. Past the block's 64 coefficients, one slot that takes
+// the value of a step that ends the block or runs past it (never read):
+// the block decoder's table steps store without a test of the position.
+constexpr uint32_t PAST_END_SLOT = 64;
 struct alignas(32) CoefficientWorkspace {
-  int16_t v[64];
+  int16_t v[PAST_END_SLOT + 1];
 };
 
 // Where the AC run/size symbols of a block stored coefficients, as much as

@@ -80,7 +80,7 @@ void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
 
   for (uint32_t prefix = 0; prefix < (1u << HUFFMAN_LOOKUP_BITS); ++prefix) {
     const uint16_t found = fast.lookup[prefix];
-    uint32_t withValue = 0;
+    uint32_t withValue = NO_STEP;
     const uint32_t codeLength = found & 0xFF;
     const uint32_t symbol = found >> 8;
     const uint32_t size = symbol & 15;
@@ -90,8 +90,12 @@ void BuildFastHuffmanTable(const HuffmanTable& table, FastHuffmanTable& fast) {
       const auto value = static_cast<uint16_t>(size == 0 ? 0 : Extend(bits, size));
       const uint32_t run = symbol >> 4;
       const bool endsBlock = size == 0 && run != 15;
-      withValue = uint32_t{value} << STEP_VALUE_SHIFT | run << STEP_RUN_SHIFT |
-                  (endsBlock ? STEP_ENDS_BLOCK : 0) | (codeLength + size);
+      withValue = uint32_t{value} << STEP_VALUE_SHIFT | (endsBlock ? STEP_END_ADVANCE : run + 1) << STEP_ADVANCE_SHIFT |
+                  (run != 0 ? STEP_NOT_DC : 0) | (codeLength + size);
+    } else if (codeLength != 0 && codeLength + size <= STEP_FOLLOWS_MAX_BITS) {
+      // size is 1 or more here: a symbol of size 0 fits whole.
+      withValue = size << STEP_SIZE_SHIFT | codeLength << STEP_VALUE_SHIFT | ((symbol >> 4) + 1) << STEP_ADVANCE_SHIFT |
+                  STEP_VALUE_FOLLOWS | STEP_NOT_DC | (codeLength + size);
     }
     fast.withValue[prefix] = withValue;
   }

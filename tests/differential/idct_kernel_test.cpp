@@ -101,7 +101,7 @@ TEST_P(InverseDctKernels, GiveWhatInverseDctGives) {
         InverseDct(block, expected, 0);
 
         CoefficientWorkspace workspace;
-        std::memcpy(workspace.v, block.data(), sizeof workspace.v);
+        std::memcpy(workspace.v, block.data(), sizeof block);
         SampleBytes samples;
         FastInverseDct(workspace, wide, samples, stored, 0);
         for (int i = 0; i < 64; ++i) {
