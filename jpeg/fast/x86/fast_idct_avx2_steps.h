@@ -60,8 +60,8 @@ SPLASH_AVX2 inline void EvenHalf(__m256i x0, __m256i x2, __m256i x4, __m256i x6,
   e[2] = _mm256_sub_epi32(t11, t12);
 }
 
-// The odd half: o[k] from x1, x3, x5, x7, what output pair k adds to e[k]
-// and takes from it (o7, o6, o5, o4; see Pair).
+// The odd half: o[k] from x1, x3, x5, x7 (o7, o6, o5, o4). e[k] + o[k] and
+// e[k] - o[k] are outputs k and 7 - k; for k = 3, outputs 4 and 3.
 SPLASH_AVX2 inline void OddHalf(__m256i x1, __m256i x3, __m256i x5, __m256i x7, __m256i (&o)[4]) {
   const __m256i z13 = _mm256_add_epi32(x5, x3);
   const __m256i z10 = _mm256_sub_epi32(x5, x3);
