@@ -16,8 +16,10 @@ work="$FUZZ_BUILD/minimise"
 rm -rf "$work"
 mkdir -p "$work"
 fuzz_seed_corpus "$work/all"
+# A long run's corpus holds tens of thousands of files: more than one
+# command line takes, so find hands them to cp in batches.
 for folder in "$FUZZ_BUILD"/corpus/*/; do
-  [ -d "$folder" ] && cp "$folder"* "$work/all/" 2>/dev/null || true
+  [ -d "$folder" ] && find "$folder" -maxdepth 1 -type f -exec cp -t "$work/all/" {} +
 done
 echo "$(find "$work/all" -type f | wc -l) inputs to minimise"
 
