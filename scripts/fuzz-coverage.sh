@@ -69,19 +69,21 @@ measure() {
     -output-dir="$report/html" $sources
   # Each line's count from llvm-cov's text view ("  N|  count|code"), as
   # file:line count; lines that are no code have no count and are left out.
+  # The text view once ("  N|  count|code" under each file's name), for
+  # both lists below.
   # shellcheck disable=SC2086
   llvm-cov-14 show "${objects[@]:1}" -instr-profile="$report/merged.profdata" -show-instantiations=false \
-    $sources | awk -v root="$(pwd)/" '
+    $sources >"$report/lines.txt"
+  awk -v root="$(pwd)/" '
       /^\/.*:$/ { file = substr($0, 1, length($0) - 1); sub(root, "", file); next }
       /^ *[0-9]+\| *[0-9.]+[kMG]?\|/ { split($0, field, "|"); number = field[1]; count = field[2]
                                         gsub(/ /, "", number); gsub(/ /, "", count); print file ":" number, count }
-    ' >"$report/line-counts.txt"
-  llvm-cov-14 show "${objects[@]:1}" -instr-profile="$report/merged.profdata" -show-instantiations=false \
-    $sources | awk -v root="$(pwd)/" '
+    ' "$report/lines.txt" >"$report/line-counts.txt"
+  awk -v root="$(pwd)/" '
       /^\/.*:$/ { file = substr($0, 1, length($0) - 1); sub(root, "", file); next }
       /^ *[0-9]+\| *0\|/ { line = $0; number = $0; sub(/^ *[0-9]+\| *0\|/, "", line)
                             sub(/\|.*/, "", number); gsub(/ /, "", number); print file ":" number ":" line }
-    ' >"$report/never-reached.txt"
+    ' "$report/lines.txt" >"$report/never-reached.txt"
   echo "=== $arch: llvm-cov summary of jpeg/"
   cat "$report/summary.txt"
 }
